@@ -1,0 +1,31 @@
+# The two commands of the README: `make run` and `make test`.
+BUILD_DIR ?= build
+CMAKE_FLAGS ?=
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PACKAGES := cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev
+
+.PHONY: all deps configure build run test clean
+
+all: build
+
+deps:
+	@sh tools/ensure-packages.sh $(PACKAGES)
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@mkdir -p run
+	@for f in data/baza.dat data/valthelp.dat; do \
+	  if [ -f "$$f" ] && [ ! -e "run/$$(basename $$f)" ]; then cp "$$f" run/; fi; \
+	done
+	@cd run && ../$(BUILD_DIR)/vandorisema
+
+test: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR)

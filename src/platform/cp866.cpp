@@ -1,0 +1,60 @@
+#include "platform/cp866.h"
+
+namespace vand {
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string Cp866ToUtf8(std::string_view cp866) {
+  std::string out;
+  out.reserve(cp866.size() * 2);
+  for (char ch : cp866) AppendUtf8(out, Cp866ToUnicode(static_cast<std::uint8_t>(ch)));
+  return out;
+}
+
+std::optional<std::string> Utf8ToCp866(std::string_view utf8) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    char32_t c = 0;
+    int extra = 0;
+    if (b < 0x80) {
+      c = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      c = b & 0x1F, extra = 1;
+    } else if ((b & 0xF0) == 0xE0) {
+      c = b & 0x0F, extra = 2;
+    } else if ((b & 0xF8) == 0xF0) {
+      c = b & 0x07, extra = 3;
+    } else {
+      return std::nullopt;
+    }
+    ++i;
+    for (int k = 0; k < extra; ++k, ++i) {
+      if (i >= utf8.size() || (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) return std::nullopt;
+      c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+    }
+    const auto code = UnicodeToCp866(c);
+    if (!code) return std::nullopt;
+    out += static_cast<char>(*code);
+  }
+  return out;
+}
+
+}  // namespace vand
