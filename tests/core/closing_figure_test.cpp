@@ -1,0 +1,40 @@
+#include "core/closing_figure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace vand {
+namespace {
+
+TEST(ClosingFigure, EveryPointLiesInsideTheDrawingBox) {
+  for (int i = 0; i < kClosingFigurePoints; ++i) {
+    // Written as >= / <= so that a NaN fails too.
+    EXPECT_TRUE(kClosingFigureX[i] >= 7.5f && kClosingFigureX[i] <= 86.0f) << "X(" << i + 1 << ") = " << kClosingFigureX[i];
+    EXPECT_TRUE(kClosingFigureY[i] >= 10.0f && kClosingFigureY[i] <= 31.25f) << "Y(" << i + 1 << ") = " << kClosingFigureY[i];
+  }
+}
+
+TEST(ClosingFigure, EveryValueIsAMultipleOfFiveHundredths) {
+  const auto onGrid = [](float v) {
+    const double twentieths = static_cast<double>(v) * 20.0;
+    return std::fabs(twentieths - std::round(twentieths)) < 1e-3;
+  };
+  for (int i = 0; i < kClosingFigurePoints; ++i) {
+    EXPECT_TRUE(onGrid(kClosingFigureX[i])) << "X(" << i + 1 << ") = " << kClosingFigureX[i];
+    EXPECT_TRUE(onGrid(kClosingFigureY[i])) << "Y(" << i + 1 << ") = " << kClosingFigureY[i];
+  }
+}
+
+TEST(ClosingFigure, TheLineHasLength) {
+  long travel = 0;
+  for (int i = 1; i < kClosingFigurePoints; ++i) {
+    travel += std::labs(std::lround(kClosingFigureX[i] * 20) - std::lround(kClosingFigureX[i - 1] * 20));
+    travel += std::labs(std::lround(kClosingFigureY[i] * 20) - std::lround(kClosingFigureY[i - 1] * 20));
+  }
+  EXPECT_GT(travel, 0);
+}
+
+}  // namespace
+}  // namespace vand
