@@ -1,0 +1,30 @@
+#pragma once
+// The value of a number typed by the user or written in the norms file: read from the
+// beginning, blanks, tabs and line feeds skipped wherever they stand, an optional sign,
+// digits with the point as decimal separator, an optional exponent. Reading stops at the
+// first character that cannot continue the number; no number at all is 0.
+
+#include <string>
+#include <string_view>
+
+namespace vand {
+
+class NumberScanner {
+ public:
+  // Takes the next character; false once the number has ended (the rest is ignored).
+  bool Feed(char c);
+  double Value() const;  // may be infinite when the digits exceed the range of double
+
+ private:
+  enum class Stage { Start, Sign, Integer, Fraction, ExponentMark, ExponentSign, Exponent, Done };
+  Stage stage_ = Stage::Start;
+  bool negative_ = false;
+  bool exponentNegative_ = false;
+  std::string digits_;  // significant digits, without leading zeros
+  long long scale_ = 0;  // power of ten that the digits stand for
+  long long exponent_ = 0;
+};
+
+double NumericValue(std::string_view text);
+
+}  // namespace vand

@@ -1,0 +1,78 @@
+#include "core/startup.h"
+
+#include <cmath>
+
+#include "core/closing_figure.h"
+#include "core/consultation.h"
+#include "core/norms_file.h"
+#include "core/failure_handler.h"
+#include "platform/cp866.h"
+#include "ui/keys.h"
+
+namespace vand {
+
+ProgramEnd RunProgram(Session& s) {
+  Machine& m = s.machine;
+  bool normsTried = false;
+  for (;;) {
+    try {
+      if (!normsTried) {
+        // The norms file is read once; a restart works with whatever it gave.
+        normsTried = true;
+        LoadNormsTable(m, s.norms);
+      }
+      RunFromTitle(s);
+      return {};
+    } catch (const RunTimeError& failure) {
+      if (auto end = HandleRunTimeError(m, failure)) return {*end};
+    } catch (const std::bad_alloc&) {
+      if (auto end = HandleRunTimeError(m, RunTimeError(7))) return {*end};
+    }
+  }
+}
+
+void RunFromTitle(Session& s) {
+  Machine& m = s.machine;
+  m.errorLine.Reset();
+  m.colours = ColourScheme{7, 5, 1, 3};
+  ShowTitleScreen(m);
+  RunConsultation(s);
+}
+
+void ShowTitleScreen(Machine& m) {
+  ErrorLineMark mark(m.errorLine, error_line::kStartUp);
+  Console& c = m.console;
+  c.SetTextMode();
+  c.SetColour(14, 0);
+  c.ClearScreen();
+  c.WriteAt(3, 14, "┌────────────────────────────────────────────────────────┐"_cp);
+  c.WriteAt(4, 14, "│ Расчет коррекции электролитного баланса                │"_cp);
+  c.WriteAt(5, 14, "│                                                        │"_cp);
+  c.WriteAt(6, 14, "│                                                        │"_cp);
+  c.WriteAt(7, 14, "└──────────┬──────────────────────────────────┬──────────┘"_cp);
+  c.WriteAt(8, 14, "           │ Версия 2.0 для терминалов Linux. │           "_cp);
+  c.WriteAt(9, 14, "           └──────────────────────────────────┘           "_cp);
+  c.WriteAt(5, 21, "Суточная потребность, дефицит и доза раствора"_cp);
+  c.WriteAt(6, 21, "для 14 групп "_cp);
+  c.WriteText("возраста."_cp);
+  c.SetColour(3, 1);
+  c.WriteAt(25, 1, std::string(80, ' '));
+  c.SetColour(14, 1);
+  c.WriteAt(25, 5, "Когда прочтете, нажмите любую клавишу !"_cp);
+  WaitKey(m);
+}
+
+void DrawClosingFigure(Machine& m) {
+  ErrorLineMark mark(m.errorLine, error_line::kStartUp);
+  Console& c = m.console;
+  c.SetGraphicsMode();
+  auto x = [](int i) { return static_cast<int>(std::lround(2.0 * kClosingFigureX[i] + 60.0)); };
+  auto y = [](int i) { return static_cast<int>(std::lround(150.0 - 2.0 * kClosingFigureY[i])); };
+  for (int i = 1; i < kClosingFigurePoints; ++i) {
+    c.DrawLine(x(i - 1), y(i - 1), x(i), y(i), 2);
+    PollKeyboard(m, 1);  // a key typed meanwhile is taken and ignored
+  }
+  WaitKey(m);
+}
+
+}  // namespace vand

@@ -1,0 +1,69 @@
+#include "errors/file_io.h"
+
+#include <cerrno>
+
+#include "errors/run_time_error.h"
+
+namespace vand {
+
+std::int16_t ErrorNumberForErrno(int err, bool creating) {
+  switch (err) {
+    case ENOENT: return creating ? 76 : 53;
+    case ENOTDIR: return 76;
+    case EACCES: case EPERM: case EROFS: return 70;
+    case ENOSPC: case EDQUOT: case EFBIG: return 61;
+    case EIO: return 57;
+    case EMFILE: case ENFILE: return 67;
+    case ENAMETOOLONG: return 64;
+    case EISDIR: return 75;
+    case ENXIO: case ENODEV: return 68;
+    case EEXIST: return 58;
+    case ENOMEM: return 7;
+    case EBADF: return 52;
+    default: return static_cast<std::int16_t>(1000 + err);
+  }
+}
+
+void ThrowSystemError(int err, bool creating) { throw RunTimeError(ErrorNumberForErrno(err, creating)); }
+
+InputFile::InputFile(const std::string& path) {
+  if (const int err = sys::OpenForReading(path, file_)) ThrowSystemError(err);
+}
+
+int InputFile::ReadByte() {
+  if (next_ == size_) {
+    if (atEnd_) return -1;
+    int err = 0;
+    const long n = sys::ReadSome(file_, buffer_, sizeof buffer_, err);
+    if (n < 0) ThrowSystemError(err);
+    next_ = 0;
+    size_ = static_cast<std::size_t>(n);
+    if (n == 0) {
+      atEnd_ = true;
+      return -1;
+    }
+  }
+  return static_cast<unsigned char>(buffer_[next_++]);
+}
+
+std::size_t InputFile::ReadAt(long long offset, char* buffer, std::size_t size) {
+  int err = 0;
+  const long n = sys::ReadAt(file_, offset, buffer, size, err);
+  if (n < 0) ThrowSystemError(err);
+  return static_cast<std::size_t>(n);
+}
+
+OutputFile::OutputFile(const std::string& path, sys::WriteMode mode) {
+  if (const int err = sys::OpenForWriting(path, mode, file_)) ThrowSystemError(err, true);
+}
+
+void OutputFile::Write(std::string_view bytes) {
+  if (const int err = sys::WriteAll(file_, bytes)) ThrowSystemError(err);
+}
+
+void OutputFile::Close() {
+  if (const int err = sys::SyncFile(file_)) ThrowSystemError(err);
+  if (const int err = file_.Close()) ThrowSystemError(err);
+}
+
+}  // namespace vand

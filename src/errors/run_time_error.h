@@ -1,0 +1,69 @@
+#pragma once
+// A failure anywhere in the program: an error number of the explanation table (or one
+// it lacks, which leads to the crash report) and the stretch of the program it arose in.
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace vand {
+
+class RunTimeError : public std::exception {
+ public:
+  explicit RunTimeError(std::int16_t errorNumber, std::uint16_t errorLine = 0)
+      : errorNumber_(errorNumber), errorLine_(errorLine), text_("run-time error " + std::to_string(errorNumber)) {}
+  std::int16_t ErrorNumber() const { return errorNumber_; }
+  std::uint16_t ErrorLine() const { return errorLine_; }
+  void SetErrorLine(std::uint16_t line) { errorLine_ = line; }
+  const char* what() const noexcept override { return text_.c_str(); }
+
+ private:
+  std::int16_t errorNumber_;
+  std::uint16_t errorLine_;
+  std::string text_;
+};
+
+// Where the program is, coarsely: each stretch of the program sets its number with an
+// ErrorLineMark, and a failure reports the number of the innermost stretch it arose in.
+class ErrorLineTracker {
+ public:
+  std::uint16_t Current() const { return current_; }
+  void Reset() { current_ = 0; }
+
+ private:
+  friend class ErrorLineMark;
+  std::uint16_t current_ = 0;
+};
+
+class ErrorLineMark {
+ public:
+  ErrorLineMark(ErrorLineTracker& tracker, std::uint16_t line)
+      : tracker_(tracker), previous_(tracker.current_), exceptionsAtStart_(std::uncaught_exceptions()) {
+    tracker.current_ = line;
+  }
+  // A stretch left normally gives its caller's number back; one left by a failure keeps
+  // its own, so that the handler sees where the failure arose.
+  ~ErrorLineMark() {
+    if (std::uncaught_exceptions() == exceptionsAtStart_) tracker_.current_ = previous_;
+  }
+  ErrorLineMark(const ErrorLineMark&) = delete;
+  ErrorLineMark& operator=(const ErrorLineMark&) = delete;
+
+ private:
+  ErrorLineTracker& tracker_;
+  std::uint16_t previous_;
+  int exceptionsAtStart_;
+};
+
+// The stretches of the program and the numbers they report.
+namespace error_line {
+inline constexpr std::uint16_t kStartUp = 0;
+inline constexpr std::uint16_t kHelpDisplay = 9000;
+inline constexpr std::uint16_t kKeysAndBars = 920;
+inline constexpr std::uint16_t kNewConsultation = 11;
+inline constexpr std::uint16_t kConsultation = 51;
+inline constexpr std::uint16_t kSaverCycle = 10;
+inline constexpr std::uint16_t kPollsAndMoves = 9997;
+}  // namespace error_line
+
+}  // namespace vand

@@ -1,0 +1,36 @@
+#pragma once
+// What the program shows: the 25 x 80 text page of CP866 cells with DOS colours, or the
+// 320 x 200 four-colour graphics screen of the closing drawing.
+
+#include <array>
+#include <cstdint>
+
+namespace vand {
+
+inline constexpr int kRows = 25;
+inline constexpr int kColumns = 80;
+inline constexpr int kGraphicsWidth = 320;
+inline constexpr int kGraphicsHeight = 200;
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t fg = 7;  // DOS colour 0..15
+  std::uint8_t bg = 0;  // DOS colour 0..15; 8..15 show as the dark eight
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+using TextPage = std::array<Cell, kRows * kColumns>;
+using Framebuffer = std::array<std::uint8_t, kGraphicsWidth * kGraphicsHeight>;
+
+enum class DisplayMode { Text, Graphics };
+
+struct DisplayState {
+  DisplayMode mode = DisplayMode::Text;
+  const TextPage* text = nullptr;
+  const Framebuffer* graphics = nullptr;
+  bool cursorVisible = false;
+  int cursorRow = 1;     // 1..25
+  int cursorColumn = 1;  // 1..80
+};
+
+}  // namespace vand

@@ -1,0 +1,52 @@
+#pragma once
+// The machine beneath the console: a screen that shows the display state, a keyboard
+// and a speaker. The real one is a terminal (curses_terminal.h); tests use a fake.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/display.h"
+
+namespace vand {
+
+// DOS scan codes of the extended keys the program knows.
+namespace scan {
+inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
+                              kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+inline constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF10 = 68, kF11 = 133, kF12 = 134;
+constexpr std::uint8_t F(int n) { return n <= 10 ? static_cast<std::uint8_t>(58 + n) : n == 11 ? kF11 : kF12; }
+}  // namespace scan
+
+// One key press: an ordinary key as its CP866 character, or an extended key as its scan
+// code (function keys F1..F12 included).
+struct TermKey {
+  bool extended = false;
+  std::uint8_t code = 0;
+  friend bool operator==(const TermKey&, const TermKey&) = default;
+};
+
+inline TermKey CharKey(std::uint8_t c) { return {false, c}; }
+inline TermKey ExtendedKey(std::uint8_t scanCode) { return {true, scanCode}; }
+
+// The terminal went away (hang-up) or the program was told to stop (SIGINT, SIGTERM).
+// It unwinds the whole program to main, which gives the terminal back.
+struct TerminalClosed : std::runtime_error {
+  explicit TerminalClosed(int sig) : std::runtime_error("terminal closed"), signal(sig) {}
+  int signal;  // 0 when the terminal itself was lost
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Brings the screen up to date. Called only where the program waits.
+  virtual void Present(const DisplayState& display) = 0;
+  // The next key; with wait, blocks until there is one, else returns at once.
+  virtual std::optional<TermKey> ReadKey(bool wait) = 0;
+  virtual void Bell() = 0;
+  // A tone of the speaker starts; startsRun is true for the first of tones that follow
+  // one another without a pause.
+  virtual void Tone(int hertz, int ticks, bool startsRun) = 0;
+};
+
+}  // namespace vand

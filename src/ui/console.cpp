@@ -1,0 +1,244 @@
+#include "ui/console.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vand {
+
+namespace {
+constexpr int kCells = kRows * kColumns;
+constexpr double kTickMicroseconds = 1e6 / 18.2;
+
+int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+}  // namespace
+
+Console::Console(Terminal& terminal, Clock& clock) : terminal_(terminal), clock_(clock) {}
+
+void Console::SetTextMode() {
+  mode_ = DisplayMode::Text;
+  dirty_ = true;
+}
+
+void Console::SetGraphicsMode() {
+  mode_ = DisplayMode::Graphics;
+  graphics_.fill(0);
+  dirty_ = true;
+}
+
+void Console::DrawLine(int x0, int y0, int x1, int y1, std::uint8_t colour) {
+  // Bresenham; points off the 320 x 200 screen are skipped.
+  const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    if (x0 >= 0 && x0 < kGraphicsWidth && y0 >= 0 && y0 < kGraphicsHeight)
+      graphics_[y0 * kGraphicsWidth + x0] = colour & 3;
+    if (x0 == x1 && y0 == y1) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) err += dy, x0 += sx;
+    if (e2 <= dx) err += dx, y0 += sy;
+  }
+  dirty_ = true;
+}
+
+void Console::SetColour(int foreground, int background) {
+  fg_ = static_cast<std::uint8_t>(foreground & 15);
+  bg_ = static_cast<std::uint8_t>(background & 15);
+}
+
+void Console::MoveTo(int row, int column) {
+  cursor_ = (Clamp(row, 1, kRows) - 1) * kColumns + (Clamp(column, 1, kColumns) - 1);
+  if (lineInput_) dirty_ = true;
+}
+
+int Console::CursorRow() const { return std::min(cursor_, kCells - 1) / kColumns + 1; }
+int Console::CursorColumn() const { return cursor_ >= kCells ? kColumns : cursor_ % kColumns + 1; }
+
+void Console::WriteText(std::string_view cp866) {
+  // Text runs on into the next row; past the last cell it is dropped, so the screen
+  // never scrolls.
+  for (char ch : cp866) {
+    if (cursor_ >= kCells) break;
+    pages_[0][cursor_] = Cell{static_cast<std::uint8_t>(ch), fg_, bg_};
+    ++cursor_;
+  }
+  dirty_ = true;
+}
+
+void Console::WriteAt(int row, int column, std::string_view cp866) {
+  MoveTo(row, column);
+  WriteText(cp866);
+}
+
+void Console::NewLine() {
+  const int row = CursorRow();
+  cursor_ = row < kRows ? row * kColumns : kCells;
+}
+
+void Console::ClearScreen() {
+  pages_[0].fill(Cell{' ', fg_, bg_});
+  cursor_ = 0;
+  dirty_ = true;
+}
+
+void Console::CopyPage(int from, int to) {
+  pages_[Clamp(to, 0, kPageCount - 1)] = pages_[Clamp(from, 0, kPageCount - 1)];
+  if (to == 0) dirty_ = true;
+}
+
+void Console::SetCellChar(int row, int column, std::uint8_t code) {
+  CellRef(Clamp(row, 1, kRows), Clamp(column, 1, kColumns)).ch = code;
+  dirty_ = true;
+}
+
+std::uint8_t Console::ReadCell(int row, int column) const { return At(row, column).ch; }
+
+const Cell& Console::At(int row, int column, int page) const {
+  return pages_[Clamp(page, 0, kPageCount - 1)][(Clamp(row, 1, kRows) - 1) * kColumns + (Clamp(column, 1, kColumns) - 1)];
+}
+
+void Console::Present() {
+  if (!dirty_) return;
+  DisplayState state;
+  state.mode = mode_;
+  state.text = &pages_[0];
+  state.graphics = &graphics_;
+  state.cursorVisible = lineInput_;
+  state.cursorRow = CursorRow();
+  state.cursorColumn = CursorColumn();
+  terminal_.Present(state);
+  dirty_ = false;
+}
+
+const std::string* Console::StringOf(std::uint8_t scanCode) const {
+  int index = -1;
+  switch (scanCode) {
+    case scan::kF1: index = 0; break;
+    case scan::kF2: index = 1; break;
+    case scan::kF3: index = 2; break;
+    case scan::kF10: index = 3; break;
+    default: return nullptr;
+  }
+  const std::string& s = functionKeys_[index];
+  return s.empty() ? nullptr : &s;
+}
+
+void Console::AssignFunctionKey(FunctionKey key, std::string text) {
+  functionKeys_[static_cast<int>(key)] = std::move(text);
+}
+
+const std::string& Console::FunctionKeyString(FunctionKey key) const {
+  return functionKeys_[static_cast<int>(key)];
+}
+
+std::string Console::OneKeyString(TermKey key) const {
+  if (!key.extended) return std::string(1, static_cast<char>(key.code));
+  // A one-key read takes a function key's first character alone and drops the rest.
+  if (const std::string* s = StringOf(key.code)) return std::string(1, (*s)[0]);
+  return std::string{'\0', static_cast<char>(key.code)};
+}
+
+TermKey Console::NextKey() {
+  Present();
+  for (;;) {
+    if (auto key = terminal_.ReadKey(true)) return *key;
+  }
+}
+
+std::string Console::PollKey() {
+  pendingChars_.clear();
+  Present();
+  auto key = terminal_.ReadKey(false);
+  return key ? OneKeyString(*key) : std::string();
+}
+
+std::string Console::WaitForKey() {
+  pendingChars_.clear();
+  return OneKeyString(NextKey());
+}
+
+std::uint8_t Console::ReadChar() {
+  if (!pendingChars_.empty()) {
+    const auto c = static_cast<std::uint8_t>(pendingChars_.front());
+    pendingChars_.erase(0, 1);
+    return c;
+  }
+  const TermKey key = NextKey();
+  const std::string s = OneKeyString(key);
+  pendingChars_ = s.substr(1);
+  return static_cast<std::uint8_t>(s[0]);
+}
+
+std::string Console::ReadLine() {
+  std::string line;
+  lineInput_ = true;
+  dirty_ = true;
+  const int startColumn = CursorColumn();
+  struct EndInput {
+    Console& c;
+    ~EndInput() { c.lineInput_ = false, c.dirty_ = true; }
+  } endInput{*this};
+
+  // Returns true when the character ends the line.
+  auto take = [&](std::uint8_t ch) {
+    if (ch == kEnterChar) return true;
+    if (ch == kBackspaceChar) {
+      if (line.empty()) return Beep(), false;
+      line.pop_back();
+      MoveTo(CursorRow(), CursorColumn() - 1);
+      WriteText(" ");
+      MoveTo(CursorRow(), CursorColumn() - 1);
+      return false;
+    }
+    if (ch == kEscChar) {  // Esc takes back the whole line
+      const int row = CursorRow();
+      MoveTo(row, startColumn);
+      WriteText(std::string(line.size(), ' '));
+      MoveTo(row, startColumn);
+      line.clear();
+      return false;
+    }
+    if (ch < 32 && ch != '\t') return Beep(), false;
+    // Typing stops at the right edge: the line never wraps or scrolls.
+    if (cursor_ >= kCells || CursorColumn() >= kColumns) return Beep(), false;
+    line += static_cast<char>(ch);
+    WriteText(std::string(1, static_cast<char>(ch)));
+    return false;
+  };
+
+  for (;;) {
+    const TermKey key = NextKey();
+    if (!key.extended) {
+      if (take(key.code)) return line;
+    } else if (const std::string* s = StringOf(key.code)) {
+      // A function key's string enters the line as typed: its marker is added and its
+      // Enter ends the line at once.
+      for (char ch : *s)
+        if (take(static_cast<std::uint8_t>(ch))) return line;
+    } else if (key.code == scan::kLeft) {
+      if (take(kBackspaceChar)) return line;
+    }
+  }
+}
+
+void Console::Beep() { terminal_.Bell(); }
+
+void Console::PlayTone(int hertz, int ticks) {
+  // Waits while the tone before still sounds, starts this one and returns while it sounds.
+  Clock::Duration now = clock_.Now();
+  const bool startsRun = now >= toneEnds_;
+  if (!startsRun) {
+    Present();
+    clock_.Sleep(toneEnds_ - now);
+    now = toneEnds_;
+  }
+  toneEnds_ = now + Clock::Duration(static_cast<long long>(ticks * kTickMicroseconds));
+  terminal_.Tone(hertz, ticks, startsRun);
+}
+
+void Console::Pause(Clock::Duration d) {
+  Present();
+  clock_.Sleep(d);
+}
+
+}  // namespace vand

@@ -1,0 +1,92 @@
+#pragma once
+// The console model: the 25 x 80 text screen with its five pages, the current colour
+// pair and cursor, the graphics screen, the keyboard with its function-key strings and
+// the speaker. Page 0 is drawn into freely and brought to the terminal only when the
+// program waits.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/terminal.h"
+
+namespace vand {
+
+inline constexpr int kPageCount = 5;
+inline constexpr char kEnterChar = 13;
+inline constexpr char kEscChar = 27;
+inline constexpr char kBackspaceChar = 8;
+
+// The function keys that carry a string of their own.
+enum class FunctionKey { F1, F2, F3, F10 };
+
+class Console {
+ public:
+  Console(Terminal& terminal, Clock& clock);
+
+  // Display modes.
+  void SetTextMode();
+  void SetGraphicsMode();  // clears the graphics screen to black
+  void DrawLine(int x0, int y0, int x1, int y1, std::uint8_t colour);
+  DisplayMode Mode() const { return mode_; }
+  const Framebuffer& Graphics() const { return graphics_; }
+
+  // Text on page 0.
+  void SetColour(int foreground, int background);
+  int Foreground() const { return fg_; }
+  int Background() const { return bg_; }
+  void MoveTo(int row, int column);
+  int CursorRow() const;
+  int CursorColumn() const;
+  void WriteText(std::string_view cp866);
+  void WriteAt(int row, int column, std::string_view cp866);  // move to, then write
+  void NewLine();                                              // the cursor to the next row, never scrolling
+  void ClearScreen();
+  void CopyPage(int from, int to);
+  void SetCellChar(int row, int column, std::uint8_t code);
+  std::uint8_t ReadCell(int row, int column) const;
+  const Cell& At(int row, int column, int page = 0) const;
+  const TextPage& Page(int page) const { return pages_[page]; }
+
+  // Keyboard. A key string is one character, or code 0 and a scan code for an extended
+  // key; a function key with a string delivers that string.
+  std::string PollKey();       // at once; empty when no key is waiting
+  std::string WaitForKey();    // blocks until a key
+  std::string ReadLine();      // echoed at the cursor, ended by Enter; the Enter is not returned
+  std::uint8_t ReadChar();     // one character at a time, no echo
+  void AssignFunctionKey(FunctionKey key, std::string text);
+  const std::string& FunctionKeyString(FunctionKey key) const;
+
+  // Speaker and time.
+  void Beep();
+  void PlayTone(int hertz, int ticks);
+  void Pause(Clock::Duration d);
+  Clock& GetClock() { return clock_; }
+
+  // Brings the terminal up to date when something changed; every wait does this first.
+  void Present();
+
+ private:
+  Cell& CellRef(int row, int column) { return pages_[0][(row - 1) * kColumns + (column - 1)]; }
+  const std::string* StringOf(std::uint8_t scanCode) const;
+  std::string OneKeyString(TermKey key) const;
+  TermKey NextKey();
+
+  Terminal& terminal_;
+  Clock& clock_;
+  std::array<TextPage, kPageCount> pages_{};
+  Framebuffer graphics_{};
+  DisplayMode mode_ = DisplayMode::Text;
+  std::uint8_t fg_ = 7, bg_ = 0;
+  int cursor_ = 0;  // cell index 0..1999; 2000 when the last cell has been written
+  bool lineInput_ = false;
+  bool dirty_ = true;
+  std::array<std::string, 4> functionKeys_{};
+  std::string pendingChars_;  // the scan code of an extended key read one character at a time
+  Clock::Duration toneEnds_{0};
+};
+
+}  // namespace vand

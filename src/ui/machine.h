@@ -1,0 +1,44 @@
+#pragma once
+// The program's shared state: the console with its pages, the colour scheme, the one
+// list window state, the last key read and where the program is. One object, passed by
+// reference; every test builds a fresh one.
+
+#include <array>
+#include <string>
+
+#include "errors/run_time_error.h"
+#include "ui/console.h"
+
+namespace vand {
+
+struct ColourScheme {
+  int windowBackground = 7;
+  int frameColour = 5;
+  int itemColour = 1;
+  int keyBarFill = 3;
+};
+
+inline constexpr int kMaxListItems = 14;
+
+// The window of the selection lists and of the help text.
+struct ListViewState {
+  int top = 0;
+  int left = 0;
+  int width = 0;
+  int height = 0;
+  int itemCount = 0;
+  int firstShown = 0;
+  int selected = 0;
+  std::array<std::string, kMaxListItems + 1> items{};  // entries 1..14
+};
+
+struct Machine {
+  Machine(Terminal& terminal, Clock& clock) : console(terminal, clock) {}
+  Console console;
+  ColourScheme colours;
+  ListViewState list;
+  std::string lastKey;
+  ErrorLineTracker errorLine;
+};
+
+}  // namespace vand

@@ -1,0 +1,56 @@
+#include "support/fakes.h"
+
+#include "platform/cp866.h"
+
+namespace vand::test {
+
+FakeTerminal& FakeTerminal::Type(std::string_view cp866) {
+  for (char c : cp866) {
+    script_.push_back({CharKey(static_cast<std::uint8_t>(c)), pendingIdle_});
+    pendingIdle_ = 0;
+  }
+  return *this;
+}
+
+FakeTerminal& FakeTerminal::Key(std::uint8_t scanCode) {
+  script_.push_back({ExtendedKey(scanCode), pendingIdle_});
+  pendingIdle_ = 0;
+  return *this;
+}
+
+FakeTerminal& FakeTerminal::Idle(int polls) {
+  pendingIdle_ += polls;
+  return *this;
+}
+
+void FakeTerminal::Present(const DisplayState& display) {
+  ++presents;
+  lastDisplay = display;
+  if (display.text) lastText = *display.text;
+}
+
+std::optional<TermKey> FakeTerminal::ReadKey(bool wait) {
+  if (script_.empty()) {
+    if (wait || ++emptyPolls_ > maxEmptyPolls) throw ScriptEnded();
+    return std::nullopt;
+  }
+  Entry& next = script_.front();
+  if (!wait && next.idleBefore > 0) {
+    --next.idleBefore;
+    return std::nullopt;
+  }
+  const TermKey key = next.key;
+  script_.pop_front();
+  ++keysRead;
+  return key;
+}
+
+std::string RowText(const TextPage& page, int row, int from, int to) {
+  std::string out;
+  for (int c = from; c <= to; ++c) AppendUtf8(out, Cp866ToUnicode(page[(row - 1) * kColumns + (c - 1)].ch));
+  return out;
+}
+
+std::string RowText(const Console& console, int row, int from, int to) { return RowText(console.Page(0), row, from, to); }
+
+}  // namespace vand::test

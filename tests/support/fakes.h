@@ -1,0 +1,78 @@
+#pragma once
+// A scripted terminal and a virtual clock: the whole program runs against them at full
+// speed, and the test reads the screen, the bells and the tones afterwards.
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/terminal.h"
+#include "ui/console.h"
+
+namespace vand::test {
+
+// The script has run out: the program waited for a key that the test did not give.
+struct ScriptEnded : std::runtime_error {
+  ScriptEnded() : std::runtime_error("script ended") {}
+};
+
+struct ToneRecord {
+  int hertz;
+  int ticks;
+  bool startsRun;
+};
+
+class FakeTerminal final : public Terminal {
+ public:
+  // Script: keys in order; Idle(n) lets n polls find no key first.
+  FakeTerminal& Type(std::string_view cp866);  // ordinary keys, one per byte
+  FakeTerminal& Key(std::uint8_t scanCode);    // an extended key
+  FakeTerminal& Enter() { return Type("\r"); }
+  FakeTerminal& Esc() { return Type("\x1b"); }
+  FakeTerminal& F(int n) { return Key(scan::F(n)); }
+  FakeTerminal& Idle(int polls);
+  bool ScriptDone() const { return script_.empty(); }
+
+  void Present(const DisplayState& display) override;
+  std::optional<TermKey> ReadKey(bool wait) override;
+  void Bell() override { ++bells; }
+  void Tone(int hertz, int ticks, bool startsRun) override { tones.push_back({hertz, ticks, startsRun}); }
+
+  int bells = 0;
+  std::vector<ToneRecord> tones;
+  int presents = 0;
+  int keysRead = 0;
+  DisplayState lastDisplay;
+  TextPage lastText{};  // page 0 as last presented
+  // Polls that find nothing before the fake gives up on a program that never waits.
+  long maxEmptyPolls = 2'000'000;
+
+ private:
+  struct Entry {
+    TermKey key;
+    int idleBefore = 0;
+  };
+  std::deque<Entry> script_;
+  int pendingIdle_ = 0;
+  long emptyPolls_ = 0;
+};
+
+class VirtualClock final : public Clock {
+ public:
+  Duration Now() override { return now; }
+  void Sleep(Duration d) override {
+    if (d.count() > 0) now += d;
+  }
+  double SecondsSinceMidnight() override { return timeOfDay + std::chrono::duration<double>(now).count(); }
+  Duration now{0};
+  double timeOfDay = 12 * 3600.0;
+};
+
+// The text of row `row` of a page, columns from..to, as UTF-8 (the screen font's glyphs).
+std::string RowText(const TextPage& page, int row, int from = 1, int to = kColumns);
+std::string RowText(const Console& console, int row, int from = 1, int to = kColumns);
+
+}  // namespace vand::test
