@@ -1,0 +1,179 @@
+#include "ui/console.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/cp866.h"
+#include "support/fakes.h"
+#include "ui/keys.h"
+
+namespace vand {
+namespace {
+
+using test::FakeTerminal;
+using test::VirtualClock;
+
+struct ConsoleTest : ::testing::Test {
+  FakeTerminal term;
+  VirtualClock clock;
+  Machine m{term, clock};
+  Console& c = m.console;
+};
+
+TEST_F(ConsoleTest, CopyPageCopiesEveryCellWithItsColours) {
+  c.SetColour(14, 12);
+  c.ClearScreen();
+  c.SetColour(3, 1);
+  c.WriteAt(7, 10, "Калий"_cp);
+  c.CopyPage(0, 3);
+  c.SetColour(0, 0);
+  c.ClearScreen();
+  EXPECT_EQ(c.At(7, 10).ch, ' ');
+  EXPECT_EQ(c.At(7, 10, 3).ch, 0x8A);
+  c.CopyPage(3, 0);
+  EXPECT_EQ(c.Page(0), c.Page(3));
+  EXPECT_EQ(c.At(7, 10), (Cell{0x8A, 3, 1}));
+  EXPECT_EQ(c.At(1, 1), (Cell{' ', 14, 12}));
+}
+
+TEST_F(ConsoleTest, TextRunsOnButTheLastCellNeverScrolls) {
+  c.SetColour(7, 0);
+  c.ClearScreen();
+  c.WriteAt(1, 79, "abc");
+  EXPECT_EQ(c.At(1, 80).ch, 'b');
+  EXPECT_EQ(c.At(2, 1).ch, 'c');
+  c.WriteAt(24, 1, "top");
+  c.WriteAt(25, 1, std::string(80, '='));
+  c.WriteText("dropped");
+  EXPECT_EQ(c.At(25, 80).ch, '=');
+  EXPECT_EQ(c.At(24, 1).ch, 't');  // rows stay where they are
+  EXPECT_EQ(c.At(1, 1).ch, ' ');
+}
+
+TEST_F(ConsoleTest, SetCellCharKeepsColoursAndReadCellReadsPageZero) {
+  c.SetColour(14, 1);
+  c.WriteAt(25, 1, " ");
+  c.SetCellChar(25, 1, 24);
+  EXPECT_EQ(c.At(25, 1), (Cell{24, 14, 1}));
+  EXPECT_EQ(c.ReadCell(25, 1), 24);
+}
+
+TEST_F(ConsoleTest, TheScreenReachesTheTerminalOnlyWhenTheProgramWaits) {
+  c.WriteAt(1, 1, "x");
+  EXPECT_EQ(term.presents, 0);
+  term.Type("a");
+  EXPECT_EQ(c.WaitForKey(), "a");
+  EXPECT_EQ(term.presents, 1);
+  EXPECT_EQ(term.lastText[0].ch, 'x');
+  EXPECT_EQ(c.PollKey(), "");  // nothing changed: nothing sent
+  EXPECT_EQ(term.presents, 1);
+}
+
+// A function key with a string: a one-key read takes its marker alone, a line read the
+// whole string, so its Enter ends the line at once.
+TEST_F(ConsoleTest, FunctionKeyDelivery) {
+  SetKeyMarkers(c, true);
+  term.F(1).Type("x");
+  EXPECT_EQ(c.WaitForKey(), "\xDB");
+  EXPECT_EQ(c.WaitForKey(), "x");  // the Enter of F1 was dropped, not left for this read
+
+  term.F(1);
+  EXPECT_EQ(c.ReadLine(), "\xDB");
+  term.Type("12").F(1);
+  EXPECT_EQ(c.ReadLine(), "12\xDB");
+  term.Type("75\r");
+  EXPECT_EQ(c.ReadLine(), "75");
+
+  SetKeyMarkers(c, false);
+  term.F(10).F(5).Key(scan::kUp);
+  EXPECT_EQ(c.WaitForKey(), "\xF7");
+  EXPECT_EQ(c.WaitForKey(), std::string("\0\x3F", 2));  // F5 has no string: extended
+  EXPECT_EQ(c.WaitForKey(), std::string("\0\x48", 2));
+}
+
+TEST_F(ConsoleTest, FunctionKeysWithoutStringsAreExtendedKeys) {
+  term.F(1).F(10).F(11).F(12);
+  EXPECT_EQ(c.WaitForKey(), std::string("\0\x3B", 2));
+  EXPECT_EQ(c.WaitForKey(), std::string("\0\x44", 2));
+  EXPECT_EQ(c.WaitForKey(), std::string("\0\x85", 2));
+  EXPECT_EQ(c.WaitForKey(), std::string("\0\x86", 2));
+}
+
+TEST_F(ConsoleTest, ReadLineEchoesEditsAndStopsAtTheRightEdge) {
+  c.WriteAt(8, 1, "#");
+  c.SetColour(0, 3);
+  c.MoveTo(7, 76);
+  term.Type("ab\bcdefg\r");
+  EXPECT_EQ(c.ReadLine(), "acde");  // "fg" met the right edge
+  EXPECT_EQ(test::RowText(c, 7, 76, 80), "acde ");
+  EXPECT_EQ(c.At(7, 76), (Cell{'a', 0, 3}));
+  EXPECT_EQ(term.bells, 2);
+  EXPECT_EQ(c.At(8, 1).ch, '#');  // nothing wrapped
+}
+
+TEST_F(ConsoleTest, ReadCharGivesExtendedKeysAsTwoCharacters) {
+  SetKeyMarkers(c, false);
+  term.Key(scan::kUp).Type("7").F(3);
+  EXPECT_EQ(c.ReadChar(), 0);
+  EXPECT_EQ(c.ReadChar(), scan::kUp);
+  EXPECT_EQ(c.ReadChar(), '7');
+  EXPECT_EQ(c.ReadChar(), 0xDD);
+}
+
+TEST_F(ConsoleTest, PollKeyboardAnswers) {
+  struct Case {
+    const char* what;
+    int idle;
+    bool f3;
+    char key;
+    double polls;
+    int answer;
+  };
+  const Case cases[] = {
+      {"no key within the polls", 100, false, 'a', 50, 0},
+      {"a key on the 10th poll", 9, false, 'a', 50, 1},
+      {"F3 on the 50th poll", 49, true, 0, 50, 2},
+      {"Esc at once", 0, false, '\x1b', 1, 1},
+  };
+  for (const Case& k : cases) {
+    FakeTerminal t;
+    VirtualClock vc;
+    Machine mm(t, vc);
+    SetKeyMarkers(mm.console, true);
+    t.Idle(k.idle);
+    if (k.f3) t.F(3); else t.Type(std::string(1, k.key));
+    EXPECT_EQ(PollKeyboard(mm, k.polls), k.answer) << k.what;
+    // F3 carries its bare marker now; the poll never waits for a key.
+    EXPECT_EQ(mm.console.FunctionKeyString(FunctionKey::F3), "\xDD") << k.what;
+  }
+}
+
+TEST_F(ConsoleTest, PollKeyboardPausesAboutAMillisecondBetweenLooks) {
+  term.Idle(1000).Type("a");
+  EXPECT_EQ(PollKeyboard(m, 50), 0);
+  EXPECT_EQ(clock.now, std::chrono::milliseconds(50));
+}
+
+TEST_F(ConsoleTest, TonesFollowOneAnotherAndReturnWhileSounding) {
+  c.PlayTone(400, 2);
+  c.PlayTone(100, 2);
+  EXPECT_EQ(clock.now.count(), static_cast<long long>(2 * 1e6 / 18.2));
+  ASSERT_EQ(term.tones.size(), 2u);
+  EXPECT_TRUE(term.tones[0].startsRun);
+  EXPECT_FALSE(term.tones[1].startsRun);
+  clock.now += std::chrono::seconds(1);
+  c.PlayTone(200, 2);
+  EXPECT_TRUE(term.tones[2].startsRun);
+}
+
+TEST_F(ConsoleTest, GraphicsLinesStayOnTheScreen) {
+  c.SetGraphicsMode();
+  c.DrawLine(-10, 5, 400, 5, 2);
+  c.DrawLine(0, 0, 3, 3, 2);
+  EXPECT_EQ(c.Graphics()[5 * kGraphicsWidth + 0], 2);
+  EXPECT_EQ(c.Graphics()[5 * kGraphicsWidth + 319], 2);
+  EXPECT_EQ(c.Graphics()[2 * kGraphicsWidth + 2], 2);
+  EXPECT_EQ(c.Graphics()[2 * kGraphicsWidth + 3], 0);
+}
+
+}  // namespace
+}  // namespace vand
