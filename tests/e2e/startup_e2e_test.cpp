@@ -1,0 +1,112 @@
+// The real program in a pseudo-terminal, read through a terminal emulator as a user sees it.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace vand::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct StartupE2e : ::testing::Test {
+  void SetUp() override { dir.CopyData("baza.dat"); }
+  void StartProgram(int rows = 25, int cols = 80) { pty.Start({VAND_BINARY}, dir.Path(), rows, cols); }
+  TempDir dir;
+  PtySession pty;
+};
+
+// With 256 colours the program shows the VGA palette through the nearest of the colours
+// 16..255: yellow #FFFF55 is 227 (#FFFF5F), black 16, blue #0000AA 19 (#0000AF).
+constexpr int kYellow256 = 227, kBlack256 = 16, kBlue256 = 19;
+
+TEST_F(StartupE2e, TitleScreenGlyphsAndColoursThenTheClosingDrawing) {
+  StartProgram();
+  ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s)) << pty.ScreenText();
+  EXPECT_TRUE(pty.AltScreen());
+  EXPECT_FALSE(pty.CursorVisible());
+  EXPECT_EQ(pty.RowText(3).find("┌─"), 13u);
+  EXPECT_NE(pty.RowText(4).find("│ Расчет коррекции электролитного баланса"), std::string::npos);
+  EXPECT_NE(pty.RowText(7).find("└──────────┬"), std::string::npos);
+  EXPECT_EQ(pty.Find("Когда прочтете, нажмите любую клавишу !"), (Position{25, 5}));
+  // Yellow on black in the box, yellow on blue on row 25, the whole row blue.
+  const ScreenCell box = pty.Cell(3, 14);
+  EXPECT_EQ(box.fg.index, kYellow256);
+  EXPECT_EQ(box.bg.index, kBlack256);
+  EXPECT_EQ(pty.Cell(25, 5).fg.index, kYellow256);
+  EXPECT_EQ(pty.Cell(25, 5).bg.index, kBlue256);
+  EXPECT_EQ(pty.Cell(25, 80).bg.index, kBlue256);
+
+  pty.SendKey(Key::F5);  // any key goes on
+  ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return p.ScreenText().find("⢸") != std::string::npos; }, 5s))
+      << pty.ScreenText();
+  ASSERT_TRUE(pty.WaitForQuiet(300ms));
+  EXPECT_TRUE(pty.IsRunning());
+  pty.Send("q");
+  const auto status = pty.WaitExit(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_FALSE(pty.AltScreen());
+  EXPECT_TRUE(pty.CursorVisible());
+}
+
+TEST_F(StartupE2e, SigtermGivesTheTerminalBack) {
+  StartProgram();
+  ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s));
+  pty.Signal(SIGTERM);
+  const auto status = pty.WaitExit(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->signal, SIGTERM);
+  EXPECT_FALSE(pty.AltScreen());
+  EXPECT_TRUE(pty.CursorVisible());
+}
+
+TEST_F(StartupE2e, HangUpEndsTheProgram) {
+  StartProgram();
+  ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s));
+  pty.HangUp();
+  EXPECT_TRUE(pty.WaitExit(2s).has_value());
+}
+
+TEST_F(StartupE2e, ASmallTerminalShowsANoticeUntilItFits) {
+  StartProgram(24, 80);
+  ASSERT_TRUE(pty.WaitForText("Please enlarge the terminal", 5s)) << pty.ScreenText();
+  EXPECT_EQ(pty.ScreenText().find("нажмите любую"), std::string::npos);
+  pty.Resize(30, 100);
+  ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s)) << pty.ScreenText();
+  // Centred: the 80 x 25 screen starts at row 3, column 11.
+  EXPECT_EQ(pty.Find("Когда прочтете"), (Position{27, 15}));
+}
+
+TEST_F(StartupE2e, EightColourTerminalsShowBrightColoursInBold) {
+  auto env = DefaultTerminalEnvironment();
+  for (auto& e : env)
+    if (e.rfind("TERM=", 0) == 0) e = "TERM=xterm";
+  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
+  ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s));
+  const ScreenCell cell = pty.Cell(25, 5);  // yellow on blue: brown in bold, on blue
+  EXPECT_EQ(cell.fg.index, 3);
+  EXPECT_TRUE(cell.bold);
+  EXPECT_EQ(cell.bg.index, 4);
+  EXPECT_EQ(pty.Cell(25, 1).bg.index, 4);
+}
+
+TEST(StartupE2eEnvironment, AnUnknownTerminalTypeIsExplained) {
+  TempDir dir;
+  PtySession pty;
+  auto env = DefaultTerminalEnvironment();
+  for (auto& e : env)
+    if (e.rfind("TERM=", 0) == 0) e = "TERM=no-such-terminal";
+  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
+  EXPECT_TRUE(pty.WaitForText("unknown", 5s)) << pty.ScreenText();
+  const auto status = pty.WaitExit(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 1);
+}
+
+}  // namespace
+}  // namespace vand::test
