@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "platform/clock.h"
 #include "platform/curses_terminal.h"
+#include "platform/printer.h"
 
 int main() {
   std::string farewell;
@@ -16,7 +17,8 @@ int main() {
   try {
     vand::CursesTerminal terminal;
     vand::SystemClock clock;
-    vand::Session session(terminal, clock);
+    vand::LpPrinter printer;
+    vand::Session session(terminal, clock, printer);
     farewell = vand::RunProgram(session).farewell;
   } catch (const vand::TerminalClosed& closed) {
     stopSignal = closed.signal;

@@ -1,16 +1,18 @@
 #pragma once
-// Everything one run of the program holds: the machine with its screen and keys, and the
-// norms table beside it, which a restart keeps.
+// Everything one run of the program holds: the machine with its screen and keys, the
+// norms table beside it (a restart keeps it), and the printer.
 
 #include "calc/norms_table.h"
+#include "platform/printer.h"
 #include "ui/machine.h"
 
 namespace vand {
 
 struct Session {
-  Session(Terminal& terminal, Clock& clock) : machine(terminal, clock) {}
+  Session(Terminal& terminal, Clock& clock, Printer& printer) : machine(terminal, clock), printer(printer) {}
   Machine machine;
   NormsTable norms;
+  Printer& printer;
 };
 
 }  // namespace vand

@@ -38,6 +38,8 @@ int SyncFile(FileHandle& file);
 int RenameFile(const std::string& from, const std::string& to);
 int RemoveFile(const std::string& path);
 bool IsDirectory(const std::string& path);
+bool IsRegularFile(const std::string& path);
 bool Exists(const std::string& path);
+int ProcessId();
 
 }  // namespace vand::sys

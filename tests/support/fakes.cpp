@@ -1,5 +1,8 @@
 #include "support/fakes.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/cp866.h"
 
 namespace vand::test {
@@ -43,6 +46,12 @@ std::optional<TermKey> FakeTerminal::ReadKey(bool wait) {
   script_.pop_front();
   ++keysRead;
   return key;
+}
+
+PrintOutcome FakePrinter::Print(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  printed.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return outcome;
 }
 
 std::string RowText(const TextPage& page, int row, int from, int to) {

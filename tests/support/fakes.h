@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/printer.h"
 #include "platform/terminal.h"
 #include "ui/console.h"
 
@@ -69,6 +70,14 @@ class VirtualClock final : public Clock {
   double SecondsSinceMidnight() override { return timeOfDay + std::chrono::duration<double>(now).count(); }
   Duration now{0};
   double timeOfDay = 12 * 3600.0;
+};
+
+// A printer that keeps what it was given.
+class FakePrinter final : public Printer {
+ public:
+  PrintOutcome Print(const std::string& path) override;
+  PrintOutcome outcome = PrintOutcome::Printed;
+  std::vector<std::string> printed;  // the bytes of each file handed over
 };
 
 // The text of row `row` of a page, columns from..to, as UTF-8 (the screen font's glyphs).

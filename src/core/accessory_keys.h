@@ -1,0 +1,14 @@
+#pragma once
+// F1, F2 and F3 in the steps of the dialogue and of the output.
+
+#include "ui/accessory_keys.h"
+#include "ui/machine.h"
+
+namespace vand {
+
+// Opens the help on the step's topic, the screen saver or the calculator over the step,
+// and returns with the step's screen back exactly as it was. A list step keeps its
+// window state around the help window, which uses the same state for its own window.
+void HandleAccessoryKey(Machine& m, char marker, HelpTopic topic, bool keepListState);
+
+}  // namespace vand

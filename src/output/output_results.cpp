@@ -1,0 +1,160 @@
+#include "output/output_results.h"
+
+#include <cerrno>
+#include <string>
+
+#include "errors/file_io.h"
+#include "errors/run_time_error.h"
+#include "output/results_sheet.h"
+#include "platform/cp866.h"
+#include "platform/files.h"
+#include "ui/dialog_boxes.h"
+#include "ui/keys.h"
+#include "ui/screen_kit.h"
+#include "ui/selection_list.h"
+
+namespace vand {
+
+namespace {
+
+enum class OutputChoice { None = 1, Print = 2, Save = 3 };
+
+void WriteWaitBox(Console& c, int column, std::string_view top, std::string_view line1, std::string_view line2,
+                  std::string_view bottom) {
+  c.SetColour(15, 10);
+  c.WriteAt(11, column, top);
+  c.WriteAt(12, column, line1);
+  c.WriteAt(13, column, line2);
+  c.WriteAt(14, column, bottom);
+}
+
+OutputChoice ChooseOutput(Machine& m, const AccessoryKeyHandler& accessoryKey) {
+  SetKeyMarkers(m.console, false);
+  ListViewState& list = m.list;
+  list.top = 20, list.left = 26, list.width = 32, list.height = 5, list.itemCount = 3;
+  list.firstShown = 0, list.selected = 0;
+  list.items[1] = std::string("Результаты не pаспечатывать"_cp);
+  list.items[2] = std::string("Распечатать pезультаты"_cp);
+  list.items[3] = std::string("Сохpанить pезультаты в файле"_cp);
+  DrawFrame(m, list.top, list.left, list.width, list.height, m.colours.frameColour, m.colours.windowBackground);
+  for (;;) {
+    DrawListItems(m);
+    WaitKey(m);
+    const std::string& key = m.lastKey;
+    if (IsExtended(key)) {
+      MoveListSelection(m);
+    } else if (IsAccessoryKey(key)) {
+      accessoryKey(key[0], kOutputListTopic, true);
+    } else if (IsKey(key, kF10Marker) || IsKey(key, kEscChar)) {
+      return OutputChoice::None;
+    } else if (IsKey(key, kEnterChar)) {
+      return static_cast<OutputChoice>(list.selected + 1);
+    } else {
+      m.console.Beep();
+    }
+  }
+}
+
+void Print(Machine& m, const std::string& sheet, Printer& printer) {
+  Console& c = m.console;
+  c.CopyPage(0, 2);
+  WriteWaitBox(c, 22, " ╔═════════════════════════════════╗ "_cp, " ║      Пожалуйста, подождите!     ║ "_cp,
+               " ║      Печатается документ...     ║ "_cp, " ╚═════════════════════════════════╝ "_cp);
+  {
+    OutputFile file(kPrintFileName, sys::WriteMode::Replace);
+    file.Write(sheet);
+    file.Close();
+  }
+  c.Present();  // the wait box stays on the screen while the sheet is handed over
+  const PrintOutcome outcome = printer.Print(kPrintFileName);
+  sys::RemoveFile(kPrintFileName);
+  // A sheet that did not reach the printer is said so, never passed over in silence.
+  if (outcome == PrintOutcome::NotStarted) throw RunTimeError(68);
+  if (outcome == PrintOutcome::Failed) throw RunTimeError(25);
+  c.CopyPage(2, 0);
+}
+
+void Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& accessoryKey) {
+  Console& c = m.console;
+  c.CopyPage(0, 2);
+  std::string name;
+  for (;;) {
+    SetKeyMarkers(c, true);
+    const std::string answer = PromptBox(m, 7, 5, 3, 7, 10, 40, 3, "Введите название файла? "_cp);
+    if (IsAccessoryKey(answer)) {
+      accessoryKey(answer[0], kFileNameTopic, false);
+      continue;
+    }
+    if (IsKey(answer, kF10Marker)) return;
+    if (answer.empty() || answer.size() > 12) {
+      WrongInputAlert(m);
+      c.CopyPage(2, 0);
+      continue;
+    }
+    name = answer;
+    break;
+  }
+  SetKeyMarkers(c, false);
+  WriteWaitBox(c, 17, " ╔════════════════════════════════════════════╗ "_cp,
+               " ║           Пожалуйста, подождите!           ║ "_cp,
+               " ║  Результаты сохpаняются в файле на диске...║ "_cp,
+               " ╚════════════════════════════════════════════╝ "_cp);
+  c.Present();
+  // The name was typed in CP866; the file system speaks UTF-8.
+  SaveSheetAs(Cp866ToUtf8(name), sheet);
+  c.CopyPage(2, 0);
+}
+
+}  // namespace
+
+void SaveSheetAs(const std::string& path, std::string_view sheet) {
+  if (sys::IsDirectory(path)) ThrowSystemError(EISDIR, true);
+  if (sys::Exists(path) && !sys::IsRegularFile(path)) {
+    // A device or a pipe takes the sheet as it is; there is nothing to replace.
+    OutputFile file(path, sys::WriteMode::Replace);
+    file.Write(sheet);
+    file.Close();
+    return;
+  }
+  // The sheet goes to a new file beside the old one and takes its name at the end.
+  std::string temporary;
+  sys::FileHandle probe;
+  for (int attempt = 0;; ++attempt) {
+    temporary = path + ".~" + std::to_string(sys::ProcessId()) + "-" + std::to_string(attempt);
+    const int err = sys::OpenForWriting(temporary, sys::WriteMode::CreateNew, probe);
+    if (err == 0) break;
+    if (err != EEXIST || attempt > 100) ThrowSystemError(err, true);
+  }
+  probe.Close();
+  struct RemoveUnlessRenamed {
+    const std::string& name;
+    bool renamed = false;
+    ~RemoveUnlessRenamed() {
+      if (!renamed) sys::RemoveFile(name);
+    }
+  } guard{temporary};
+  {
+    OutputFile file(temporary, sys::WriteMode::Replace);
+    file.Write(sheet);
+    file.Close();
+  }
+  if (const int err = sys::RenameFile(temporary, path)) ThrowSystemError(err, true);
+  guard.renamed = true;
+}
+
+void OutputResults(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
+                   Printer& printer, const AccessoryKeyHandler& accessoryKey) {
+  ErrorLineMark mark(m.errorLine, error_line::kConsultation);
+  switch (ChooseOutput(m, accessoryKey)) {
+    case OutputChoice::None:
+      return;
+    case OutputChoice::Print:
+      Print(m, ResultsSheetText(norms, input, result), printer);
+      return;
+    case OutputChoice::Save:
+      Save(m, ResultsSheetText(norms, input, result), accessoryKey);
+      return;
+  }
+}
+
+}  // namespace vand

@@ -1,0 +1,25 @@
+#pragma once
+// The output choice after the results: no output, print, or save to a named file.
+
+#include <string>
+
+#include "calc/consultation.h"
+#include "calc/norms_table.h"
+#include "platform/printer.h"
+#include "ui/accessory_keys.h"
+#include "ui/machine.h"
+
+namespace vand {
+
+inline constexpr const char* kPrintFileName = "valt_prn.tmp";
+inline constexpr HelpTopic kOutputListTopic{278, 339};
+inline constexpr HelpTopic kFileNameTopic{341, 395};
+
+void OutputResults(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
+                   Printer& printer, const AccessoryKeyHandler& accessoryKey);
+
+// Writes the sheet under the name, replacing a file of that name only once the whole
+// sheet is safely on disk: a failure leaves an existing file as it was.
+void SaveSheetAs(const std::string& path, std::string_view sheet);
+
+}  // namespace vand
