@@ -1,10 +1,81 @@
 #include "core/failure_handler.h"
 
+#include <new>
+
+#include "errors/crash_report.h"
+#include "errors/explanations.h"
+#include "errors/file_io.h"
+#include "platform/cp866.h"
+#include "platform/terminal.h"
+#include "ui/dialog_boxes.h"
+#include "ui/keys.h"
+
 namespace vand {
 
+namespace {
+
+// Every file the failed operation had open is an RAII object of one of its callers, so
+// the unwinding that brought the failure here has closed them all already.
+
+void Explain(Machine& m, const ErrorExplanation& row) {
+  // The box goes over whatever the screen holds; the restart draws the screen anew.
+  AlertBox(m);
+  Console& c = m.console;
+  c.WriteAt(kEnglishRow, row.englishColumn, row.english);
+  c.WriteAt(kRussianRow, row.russianColumn, row.russian);
+  WaitKey(m);
+}
+
+// Reports the failure and tells the user; the text goes to the normal screen as well.
+std::string ReportAndEnd(Machine& m, std::int16_t errorNumber, std::uint16_t errorLine) {
+  // The dump comes first, so that it shows the screen at the moment of the failure.
+  WriteCrashReport(m, errorNumber, errorLine);
+  std::string notice("Возникла ошибка N "_cp);
+  notice += NumberText(errorNumber);
+  notice += " в строке"_cp;
+  notice += NumberText(errorLine);
+  Console& c = m.console;
+  c.WriteText(notice);
+  c.NewLine();
+  return Cp866ToUtf8(notice);
+}
+
+std::string HandlerFailed(std::int16_t handled, const std::string& what) {
+  return "vandorisema: the failure handler itself failed (" + what + " while handling error " +
+         std::to_string(handled) + "); the program ends.";
+}
+
+}  // namespace
+
+void WriteCrashReport(Machine& m, std::int16_t errorNumber, std::uint16_t errorLine) {
+  ErrorLineMark mark(m.errorLine, error_line::kStartUp);
+  OutputFile report(kCrashReportFileName, sys::WriteMode::Append);
+  report.Write(CrashReportBytes(m.console.Page(0), errorNumber, errorLine));
+  report.Close();
+}
+
 std::optional<std::string> HandleRunTimeError(Machine& m, const RunTimeError& failure) {
-  // Until the explanation box exists every failure ends the run with its number.
-  return "run-time error " + std::to_string(failure.ErrorNumber()) + " at " + std::to_string(m.errorLine.Current());
+  const std::int16_t errorNumber = failure.ErrorNumber();
+  // The marks keep their number while a failure unwinds, so the tracker still tells where
+  // the failure arose.
+  const std::uint16_t errorLine = failure.ErrorLine() != 0 ? failure.ErrorLine() : m.errorLine.Current();
+  try {
+    ErrorLineMark mark(m.errorLine, error_line::kStartUp);
+    if (const ErrorExplanation* row = FindExplanation(errorNumber)) {
+      Explain(m, *row);
+      return std::nullopt;
+    }
+    return ReportAndEnd(m, errorNumber, errorLine);
+  } catch (const TerminalClosed&) {
+    throw;
+  } catch (const RunTimeError& inner) {
+    // The handler is not handled again: the program ends at once.
+    return HandlerFailed(errorNumber, "error " + std::to_string(inner.ErrorNumber()));
+  } catch (const std::bad_alloc&) {
+    return HandlerFailed(errorNumber, "error 7");
+  } catch (const std::exception& other) {
+    return HandlerFailed(errorNumber, other.what());
+  }
 }
 
 }  // namespace vand

@@ -11,7 +11,11 @@
 namespace vand {
 
 // nullopt: start over at the title screen. A text: the program ends, and the text is
-// shown on the normal screen once the terminal is back.
+// shown on the normal screen once the terminal is back. A failure of the handler's own
+// work ends the program with a short farewell; TerminalClosed passes through.
 std::optional<std::string> HandleRunTimeError(Machine& m, const RunTimeError& failure);
+
+// Appends one crash report, the dump of page 0 as it stands, to "valt-!!!.err".
+void WriteCrashReport(Machine& m, std::int16_t errorNumber, std::uint16_t errorLine);
 
 }  // namespace vand

@@ -1,0 +1,23 @@
+#pragma once
+// The crash report: what an unexplained failure leaves in "valt-!!!.err", a dump of the
+// text screen framed by its error number and error line number.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/display.h"
+
+namespace vand {
+
+inline constexpr const char* kCrashReportFileName = "valt-!!!.err";
+inline constexpr int kCrashReportLines = 31;
+
+// A number written without a picture: its sign position (a blank, or "-"), its digits
+// and one trailing blank; 2 is " 2 ".
+std::string NumberText(long long value);
+
+// The 31 lines of one report, CP866, every line ending in CR LF: the screen's character
+// codes row by row, each code the byte it is, colours left out.
+std::string CrashReportBytes(const TextPage& screen, std::int16_t errorNumber, std::uint16_t errorLine);
+
+}  // namespace vand

@@ -1,0 +1,59 @@
+#include "ui/dialog_boxes.h"
+
+#include "platform/cp866.h"
+#include "ui/keys.h"
+#include "ui/screen_kit.h"
+
+namespace vand {
+
+namespace {
+
+std::string AlertRow(std::string_view first, std::string_view inner, std::string_view last) {
+  std::string s(" ");
+  s += first;
+  for (int i = 0; i < 40; ++i) s += inner;
+  s += last;
+  s += ' ';
+  return s;
+}
+
+}  // namespace
+
+std::string PromptBox(Machine& m, int frameBackground, int frameForeground, int textBackground, int top, int left,
+                      int width, int height, std::string_view prompt) {
+  ErrorLineMark mark(m.errorLine, error_line::kStartUp);
+  Console& c = m.console;
+  // A line is read here, so the function keys end it at once.
+  SetKeyMarkers(c, true);
+  DrawShadowFrame(m, top, left, width, height, frameForeground, frameBackground, textBackground);
+  c.SetColour(0, textBackground);
+  c.WriteAt(top + 1, left + 2, prompt);
+  return c.ReadLine();
+}
+
+void AlertBox(Machine& m) {
+  ErrorLineMark mark(m.errorLine, error_line::kStartUp);
+  Console& c = m.console;
+  // Each tone waits for the one before, so the box appears while the last one sounds.
+  c.PlayTone(400, 2);
+  c.PlayTone(100, 2);
+  c.PlayTone(200, 2);
+  c.PlayTone(400, 2);
+  c.SetColour(14, 12);
+  c.WriteAt(11, 19, AlertRow("╔"_cp, "═"_cp, "╗"_cp));
+  c.WriteAt(12, 19, AlertRow("║"_cp, " ", "║"_cp));
+  c.WriteAt(13, 19, AlertRow("║"_cp, " ", "║"_cp));
+  c.WriteAt(14, 19, " ║ Когда прочтете, нажмите любую клавишу! ║ "_cp);
+  c.WriteAt(15, 19, AlertRow("╚"_cp, "═"_cp, "╝"_cp));
+}
+
+void WrongInputAlert(Machine& m) {
+  ErrorLineMark mark(m.errorLine, error_line::kKeysAndBars);
+  AlertBox(m);
+  m.console.WriteAt(kAlertFirstRow, 34, "Неправильно!"_cp);
+  m.console.WriteAt(kAlertSecondRow, 29, "Попробуем ввести заново!"_cp);
+  // The key only dismisses the box.
+  WaitKey(m);
+}
+
+}  // namespace vand

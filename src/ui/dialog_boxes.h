@@ -1,0 +1,33 @@
+#pragma once
+// The two dialogue boxes of the kit: the prompt box that asks for one line of text, and
+// the alert box, yellow on red with a four-tone signal, that the caller writes its two
+// message lines into; WrongInputAlert is the alert box for a rejected answer.
+
+#include <string>
+#include <string_view>
+
+#include "ui/machine.h"
+
+namespace vand {
+
+// Draws a framed box with a shadow, the prompt inside it, and reads a line after the
+// prompt. F1, F2, F3 and F10 deliver their marker and end the line at once. Returns the
+// line exactly as typed; the box stays on the screen and the colour pair is left at
+// 0 on textBackground.
+std::string PromptBox(Machine& m, int frameBackground, int frameForeground, int textBackground, int top, int left,
+                      int width, int height, std::string_view prompt);
+
+// The message rows of the alert box and the inner columns that a message line may use.
+inline constexpr int kAlertFirstRow = 12;
+inline constexpr int kAlertSecondRow = 13;
+inline constexpr int kAlertInnerLeft = 21;
+inline constexpr int kAlertInnerRight = 60;
+
+// Sounds the four tones and draws the box on rows 11 to 15, columns 19 to 62, with its
+// message rows blank; leaves the colour pair at 14 on 12 and reads no key.
+void AlertBox(Machine& m);
+
+// The alert box with the wrong-input message; returns after a key, the box still shown.
+void WrongInputAlert(Machine& m);
+
+}  // namespace vand

@@ -1,0 +1,92 @@
+#include "ui/selection_list.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ui/keys.h"
+
+namespace vand {
+
+namespace {
+
+// The text of item i (1-based), cut to the inner width; nothing outside the items.
+std::string_view ItemText(const ListViewState& list, int i) {
+  const int count = std::min(list.itemCount, kMaxListItems);
+  if (i < 1 || i > count) return {};
+  const std::string_view text = list.items[i];
+  const auto room = static_cast<std::size_t>(std::max(list.width - 3, 0));
+  return text.substr(0, std::min(text.size(), room));
+}
+
+void DrawRow(Machine& m, int row, int item) {
+  const ListViewState& list = m.list;
+  Console& c = m.console;
+  c.WriteAt(row, list.left + 1, std::string(static_cast<std::size_t>(std::max(list.width - 2, 0)), ' '));
+  c.WriteAt(row, list.left + 2, ItemText(list, item));
+}
+
+}  // namespace
+
+void DrawListItems(Machine& m) {
+  ErrorLineMark mark(m.errorLine, error_line::kConsultation);
+  const ListViewState& list = m.list;
+  const ColourScheme& colours = m.colours;
+  const int v = list.height - 2;
+  const int s = list.firstShown;
+  const int k = list.selected;
+
+  m.console.SetColour(colours.itemColour, colours.windowBackground);
+  // A row below the last item stays blank.
+  for (int d = 1; d <= v; ++d) DrawRow(m, list.top + d, s + d);
+
+  const int barRow = k - s;  // 0-based visible row of the highlight
+  if (barRow < 0 || barRow >= v || k < 0 || k >= list.itemCount) return;
+  m.console.SetColour(colours.windowBackground, colours.itemColour);
+  DrawRow(m, list.top + 1 + barRow, k + 1);
+}
+
+void MoveListSelection(Machine& m) {
+  ErrorLineMark mark(m.errorLine, error_line::kPollsAndMoves);
+  ListViewState& list = m.list;
+  const int n = list.itemCount;
+  const int v = list.height - 2;
+  int k = list.selected;
+  int s = list.firstShown;
+  const int scanCode = m.lastKey.size() >= 2 ? static_cast<unsigned char>(m.lastKey[1]) : -1;
+
+  switch (scanCode) {
+    case scan::kUp:
+      k = std::max(k - 1, 0);
+      if (k < s) s = s - 1;
+      break;
+    case scan::kDown:
+      k = std::min(k + 1, n - 1);
+      if (k - s > v - 1) s = s + 1;
+      if (s > n - v) s = n - v;
+      break;
+    case scan::kHome:
+      k = 0;
+      s = 0;
+      break;
+    case scan::kEnd:
+      k = n - 1;
+      s = n - v;
+      break;
+    case scan::kPgUp:
+      k = std::max(k - v, 0);
+      s = k;
+      break;
+    case scan::kPgDn:
+      k = std::min(k + v, n - 1);
+      s = k - (v - 1);
+      break;
+    default:
+      m.console.Beep();
+      return;
+  }
+  // A list shorter than its window shows every item from the top.
+  list.selected = std::max(k, 0);
+  list.firstShown = std::max(s, 0);
+}
+
+}  // namespace vand
