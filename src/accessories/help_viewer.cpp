@@ -1,0 +1,120 @@
+#include "accessories/help_viewer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "accessories/calculator.h"
+#include "accessories/screen_saver.h"
+#include "errors/file_io.h"
+#include "ui/keys.h"
+#include "ui/screen_kit.h"
+
+namespace vand {
+
+namespace {
+
+constexpr int kWindowTop = 5, kWindowLeft = 4, kWindowWidth = 73, kWindowHeight = 17;
+constexpr int kTextColumn = 6;
+
+// The help file for reading only: nothing is created. A file that is not there leaves
+// every line blank; any other failure goes on to the handler.
+std::optional<InputFile> OpenHelpFile() {
+  try {
+    return std::optional<InputFile>(std::in_place, "valthelp.dat");
+  } catch (const RunTimeError& failure) {
+    if (failure.ErrorNumber() != 53) throw;
+    return std::nullopt;
+  }
+}
+
+// Line i of the topic is its record firstRecord + i - 1; what lies past the end of the
+// file reads as zero bytes, which show blank.
+std::vector<std::string> LoadTopic(std::optional<InputFile>& file, const HelpTopic& topic, int lineCount) {
+  std::vector<std::string> lines(static_cast<std::size_t>(lineCount), std::string(kHelpLineLength, '\0'));
+  if (!file) return lines;
+  for (int i = 0; i < lineCount; ++i) {
+    const long long record = topic.firstRecord + i;
+    file->ReadAt((record - 1) * kHelpRecordSize, lines[i].data(), kHelpLineLength);
+  }
+  return lines;
+}
+
+}  // namespace
+
+void ShowHelp(Machine& m, const HelpTopic& topic) {
+  ErrorLineMark opening(m.errorLine, error_line::kStartUp);
+  Console& c = m.console;
+  c.AssignFunctionKey(FunctionKey::F2, std::string(1, kF2Marker));
+  c.AssignFunctionKey(FunctionKey::F3, std::string(1, kF3Marker));
+  c.AssignFunctionKey(FunctionKey::F10, std::string(1, kF10Marker));
+
+  const int lineCount = std::max(topic.lastRecord - topic.firstRecord + 1, 0);
+  ListViewState& w = m.list;
+  w.left = kWindowLeft;
+  w.top = kWindowTop;
+  w.width = kWindowWidth;
+  w.height = kWindowHeight;
+  w.itemCount = lineCount;
+
+  // The file stays open while the window is, though it is read only here.
+  std::optional<InputFile> file = OpenHelpFile();
+  const std::vector<std::string> lines = LoadTopic(file, topic, lineCount);
+  const std::string blankLine(kHelpLineLength, ' ');  // below the end of a topic shorter than the window
+
+  w.firstShown = 0;
+  w.selected = 0;
+  DrawFrame(m, kWindowTop, kWindowLeft, kWindowWidth, kWindowHeight, 11, 13);
+  DrawHelpKeyBar(m);
+
+  {
+    ErrorLineMark display(m.errorLine, error_line::kHelpDisplay);
+    for (;;) {
+      c.SetColour(11, 13);
+      for (int j = 1; j <= kHelpTextRows; ++j) {
+        const int line = w.firstShown + j;
+        c.WriteAt(kWindowTop + j, kTextColumn, line <= lineCount ? lines[line - 1] : blankLine);
+      }
+      WaitKey(m);
+      const std::string& key = m.lastKey;
+      if (key.size() != 1) {
+        ScrollHelp(m);
+      } else if (key[0] == kF2Marker || key[0] == kF3Marker) {
+        // The window waits on page 3 while the accessory runs over it.
+        c.CopyPage(0, 3);
+        if (key[0] == kF2Marker)
+          RunScreenSaver(m);
+        else
+          RunCalculator(m);
+        c.CopyPage(3, 0);
+      } else if (key[0] == kF10Marker || key[0] == kEscChar) {
+        break;
+      } else {
+        c.Beep();  // Enter, letters, digits and the F1 marker
+      }
+    }
+  }
+  // The file closes and the lines go as the window closes.
+  ErrorLineMark closing(m.errorLine, error_line::kKeysAndBars);
+}
+
+void ScrollHelp(Machine& m) {
+  ErrorLineMark mark(m.errorLine, error_line::kPollsAndMoves);
+  ListViewState& w = m.list;
+  const int lastFirst = std::max(w.itemCount - kHelpTextRows, 0);
+  int s = w.firstShown;
+  switch (static_cast<std::uint8_t>(m.lastKey.size() == 2 ? m.lastKey[1] : 0)) {
+    case scan::kUp: s = std::max(s - 1, 0); break;
+    case scan::kDown: s = std::min(s + 1, lastFirst); break;
+    case scan::kHome: s = 0; break;
+    case scan::kEnd: s = lastFirst; break;
+    case scan::kPgUp: s = std::max(s - kHelpTextRows, 0); break;
+    case scan::kPgDn: s = std::min(s + kHelpTextRows, lastFirst); break;
+    default: m.console.Beep(); return;
+  }
+  w.firstShown = s;
+}
+
+}  // namespace vand

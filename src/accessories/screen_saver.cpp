@@ -1,0 +1,74 @@
+#include "accessories/screen_saver.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "accessories/calculator.h"
+#include "ui/keys.h"
+
+namespace vand {
+
+namespace {
+
+constexpr int kStars = 50;
+constexpr int kPollsPerStar = 50;
+
+// Uniform numbers in [0, 1), a new sequence for every start of the saver.
+class StarRandom {
+ public:
+  explicit StarRandom(double secondsSinceMidnight)
+      : engine_(static_cast<std::uint32_t>(std::llround(secondsSinceMidnight * 100))) {}
+  // 32 random bits over 2^32: never 1, so the floors below stay on the screen.
+  double Next() { return static_cast<double>(engine_() & 0xFFFFFFFFu) / 4294967296.0; }
+
+ private:
+  std::mt19937 engine_;
+};
+
+}  // namespace
+
+void RunScreenSaver(Machine& m) {
+  ErrorLineMark filling(m.errorLine, error_line::kConsultation);
+  Console& c = m.console;
+  c.AssignFunctionKey(FunctionKey::F3, std::string(1, kF3Marker));
+  c.SetColour(1, 0);
+  c.ClearScreen();
+  StarRandom random(c.GetClock().SecondsSinceMidnight());
+  std::array<int, kStars> row{}, column{};
+
+  // A star's colour is not kept: every drawing gives it a new one.
+  auto place = [&](int i) {
+    row[i] = static_cast<int>(25 * random.Next()) + 1;
+    column[i] = static_cast<int>(80 * random.Next()) + 1;
+    const int colour = static_cast<int>(7 * random.Next()) + 9;
+    c.SetColour(colour, 0);
+    c.WriteAt(row[i], column[i], "*");
+  };
+
+  for (int i = 0; i < kStars; ++i) place(i);
+
+  {
+    ErrorLineMark cycle(m.errorLine, error_line::kSaverCycle);
+    for (bool running = true; running;) {
+      for (int i = 0; i < kStars && running; ++i) {
+        c.SetColour(0, 0);
+        c.WriteAt(row[i], column[i], " ");
+        place(i);
+        switch (PollKeyboard(m, kPollsPerStar)) {
+          case 1: running = false; break;
+          case 2:
+            c.CopyPage(0, 4);
+            RunCalculator(m);
+            c.CopyPage(4, 0);
+            break;
+          default: break;
+        }
+      }
+    }
+  }
+  ErrorLineMark leaving(m.errorLine, error_line::kPollsAndMoves);
+}
+
+}  // namespace vand
