@@ -6,14 +6,10 @@
 // byte (r - 1) * 71 and holds one line of 69 CP866 characters, padded with blanks, and
 // CR LF. A topic is a range of records, the same range every time it is shown.
 
+#include "ui/accessory_keys.h"
 #include "ui/machine.h"
 
 namespace vand {
-
-struct HelpTopic {
-  int firstRecord = 0;
-  int lastRecord = 0;  // the topic has lastRecord - firstRecord + 1 lines
-};
 
 inline constexpr int kHelpRecordSize = 71;
 inline constexpr int kHelpLineLength = 69;
