@@ -1,4 +1,6 @@
-// The whole program driven by scripted keys against the fake terminal.
+// The whole program driven by scripted keys against the fake terminal: each case plays
+// a script from the title screen and looks at what the program left on the screen and
+// on disk when the script ran out.
 
 #include "core/consultation.h"
 
@@ -6,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/startup.h"
 #include "platform/cp866.h"
@@ -15,11 +18,41 @@
 namespace vand {
 namespace {
 
-using test::RowText;
+using Script = std::function<void(test::FakeTerminal&)>;
 
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
+std::string Fixture(const char* name) {
+  std::ifstream in(std::filesystem::path(VAND_SOURCE_DIR) / "tests/core/fixtures" / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Outcome {
+  TextPage screen{};
+  DisplayMode mode = DisplayMode::Text;
+  ListViewState list;
+  int bells = 0;
+  bool ended = false;  // the program ended by itself
+  std::vector<std::string> printed;
+
+  std::string Row(int row, int from = 1, int to = 80) const { return test::RowText(screen, row, from, to); }
+  bool Has(int row, std::string_view text) const { return Row(row).find(text) != std::string::npos; }
+  const Cell& At(int row, int col) const { return screen[(row - 1) * kColumns + col - 1]; }
+};
+
+// Keys that lead from the title screen to a step: age group 14, 70 kg, 12 hours.
+void ToIonList(test::FakeTerminal& t) { t.Type(" ").Key(scan::kEnd).Enter().Type("70\r12\r"); }
+void ToConcentration(test::FakeTerminal& t, int ion) {
+  ToIonList(t);
+  for (int i = 1; i < ion; ++i) t.Key(scan::kDown);
+  t.Enter();
+}
+// Sodium at 130 mmol/l, through the results screen to the output list.
+void ToOutputList(test::FakeTerminal& t) {
+  ToConcentration(t, 2);
+  t.Type("130\r").Type(" ");
+}
+void ToFileName(test::FakeTerminal& t) {
+  ToOutputList(t);
+  t.Key(scan::kDown).Key(scan::kDown).Enter();
 }
 
 struct Scenario : ::testing::Test {
@@ -27,149 +60,257 @@ struct Scenario : ::testing::Test {
     dir.CopyData("baza.dat");
     dir.CopyData("valthelp.dat");
   }
-  // Runs the program until the script has been used up.
-  void Run() {
+  Outcome Play(const Script& script, PrintOutcome printing = PrintOutcome::Printed) {
+    test::FakeTerminal term;
+    test::VirtualClock clock;
+    test::FakePrinter printer;
+    printer.outcome = printing;
+    Session s(term, clock, printer);
+    script(term);
+    Outcome out;
     try {
       RunProgram(s);
-      ended = true;
+      out.ended = true;
     } catch (const test::ScriptEnded&) {
     }
+    out.screen = s.machine.console.Page(0);
+    out.mode = s.machine.console.Mode();
+    out.list = s.machine.list;
+    out.bells = term.bells;
+    out.printed = printer.printed;
+    return out;
   }
-  std::string Row(int row, int from = 1, int to = 80) const { return RowText(s.machine.console, row, from, to); }
-  bool RowHas(int row, std::string_view text) const { return Row(row).find(text) != std::string::npos; }
-
-  // Keys from the title screen to the chosen step.
-  test::FakeTerminal& Title() { return term.Type(" "); }
-  test::FakeTerminal& Down(int times) {
-    for (int i = 0; i < times; ++i) term.Key(scan::kDown);
-    return term;
-  }
-  // Title, age group 14, 70 kg, 12 hours.
-  test::FakeTerminal& ToIonList() {
-    Title();
-    term.Key(scan::kEnd).Enter();
-    return term.Type("70\r12\r");
-  }
-  test::FakeTerminal& ToConcentration(int ion) {
-    ToIonList();
-    Down(ion - 1);
-    return term.Enter();
-  }
-
   test::TempDir dir;
   test::CurrentDirectory cd{dir.Path()};
-  test::FakeTerminal term;
-  test::VirtualClock clock;
-  test::FakePrinter printer;
-  Session s{term, clock, printer};
-  bool ended = false;
 };
 
-TEST_F(Scenario, AConsultationForEachIonShowsAndSavesItsResults) {
+TEST_F(Scenario, AConsultationForEachIonIsShownAndSaved) {
   struct Case {
     int ion;
     const char* concentration;
     const char* fixture;
-    const char* absolute;     // row 11, columns 51..55
-    const char* total;        // row 17, columns 50..55
+    const char* deficit;  // row 16 as shown
+    const char* total;    // row 17, columns 50..55
   };
   const Case cases[] = {
-      {1, "3.5", "sheet_potassium.txt", " 70.0", "  63.0"},
-      {2, "130", "sheet_sodium.txt", " 70.0", " 146.5"},
-      {3, "", "sheet_calcium.txt", " 10.5", "   5.8"},
-      {4, "3", "sheet_magnesium.txt", "  7.0", "   0.0"},
+      {1, "3.5", "sheet_potassium.txt", " ║  Дефицит иона в оpганизме               :   14.0 мл.", "  49.0"},
+      {2, "130", "sheet_sodium.txt", " ║  Дефицит иона в оpганизме               :  126.0 мл.", " 146.5"},
+      {3, "", "sheet_calcium.txt", " ║  Дефицит иона в оpганизме               :  не pасчитывался.", "   5.8"},
+      {4, "3", "sheet_magnesium.txt", " ║  Дефицит иона в оpганизме               :   -1.8 мл.", "  -0.1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
-    test::FakeTerminal t;
-    test::VirtualClock vc;
-    test::FakePrinter p;
-    Session session(t, vc, p);
-    t.Type(" ").Key(scan::kEnd).Enter().Type("70\r12\r");
-    for (int i = 1; i < c.ion; ++i) t.Key(scan::kDown);
-    t.Enter().Type(c.concentration).Enter();
-    t.Type(" ");  // the results screen's key
-    t.Key(scan::kDown).Key(scan::kDown).Enter().Type("result.txt\r");
-    try {
-      RunProgram(session);
-    } catch (const test::ScriptEnded&) {
-    }
-    // The results as the screen showed them, and the sheet as saved.
-    const TextPage& results = session.machine.console.Page(0);
-    (void)results;
-    EXPECT_EQ(ReadFile(dir / "result.txt"), ReadFile(std::filesystem::path(VAND_SOURCE_DIR) / "tests/core/fixtures" / c.fixture));
-    // Back at the ion list, the ion just used highlighted.
-    const Console& con = session.machine.console;
-    EXPECT_EQ(RowText(con, 10, 25, 55), " ║  Для какого иона pасчет?  ║ ");
-    EXPECT_EQ(con.At(12 + c.ion, 37).bg, 1) << "highlight on the ion";
+    const Outcome results = Play([&](test::FakeTerminal& t) {
+      ToConcentration(t, c.ion);
+      t.Type(c.concentration).Enter();
+    });
+    EXPECT_EQ(results.Row(16).find(c.deficit), 4u) << results.Row(16);
+    EXPECT_EQ(results.Row(17, 50, 55), c.total);
+
+    const Outcome saved = Play([&](test::FakeTerminal& t) {
+      ToConcentration(t, c.ion);
+      t.Type(c.concentration).Enter().Type(" ").Key(scan::kDown).Key(scan::kDown).Enter().Type("result.txt\r");
+    });
+    EXPECT_EQ(dir.Read("result.txt"), Fixture(c.fixture));
+    // Back at the ion list, with the ion just used highlighted.
+    EXPECT_TRUE(saved.Has(10, "Для какого иона pасчет?"));
+    EXPECT_EQ(saved.At(12 + c.ion, 37).bg, 1);
     std::filesystem::remove(dir / "result.txt");
   }
 }
 
-TEST_F(Scenario, TheResultsScreenShowsTheConsultation) {
-  ToConcentration(2).Type("130\r");
-  Run();
-  EXPECT_TRUE(RowHas(7, "15 лет и более.")) << Row(7);
-  EXPECT_EQ(Row(7, 46, 50), " 70.0");
-  EXPECT_EQ(Row(7, 67, 68), "12");
-  EXPECT_EQ(Row(9, 50, 56), "Натpий.");
-  EXPECT_EQ(Row(11, 51, 55), " 70.0");
-  EXPECT_EQ(Row(12, 51, 55), " 35.0");
-  EXPECT_EQ(Row(14, 51, 55), " 20.5");
-  EXPECT_EQ(Row(15, 51, 55), "130.0");
-  EXPECT_EQ(Row(16, 50, 55), " 126.0");
-  EXPECT_EQ(Row(17, 50, 55), " 146.5");
-}
-
 struct LimitCase {
+  int step;  // 1 body mass, 2 hours, 3 concentration
   const char* answer;
   bool accepted;
 };
 
-// Drives the step with one answer: accepted answers lead to the next step's screen,
-// wrong ones to the alert, whose key wait ends the script.
-class AnswerLimits : public Scenario, public ::testing::WithParamInterface<std::tuple<int, LimitCase>> {};
-
-TEST_P(AnswerLimits, AreReadAndCheckedByTheirStep) {
-  const auto [step, c] = GetParam();
-  Title().Enter();
-  if (step >= 2) term.Type("70\r");
-  if (step >= 3) term.Type("12\r").Enter();
-  const std::string answer = std::string(c.answer) + "\r";
-  term.Type(answer);
-  Run();
-  const bool alert = RowHas(12, "Неправильно!") && RowHas(13, "Попробуем ввести заново!");
-  EXPECT_EQ(!alert, c.accepted) << '"' << c.answer << "\" in step " << step;
-  if (c.accepted) {
-    const char* next = step == 1 ? "На сколько часов" : step == 2 ? "Для какого иона" : "РЕЗУЛЬТАТЫ";
-    EXPECT_TRUE(Row(step == 2 ? 10 : step == 1 ? 7 : 5).find(next) != std::string::npos) << '"' << c.answer << '"';
+TEST_F(Scenario, AnswersAreReadAndCheckedByTheirStep) {
+  const LimitCase cases[] = {
+      {1, "0.8", false},  {1, "0.81", true},  {1, "300", true},    {1, "300.1", false}, {1, "", false},
+      {1, "70 kg", true}, {1, "12,5", true},  {1, "7 0", true},    {1, "1e39", false},  {1, "abc", false},
+      {2, "24.9", true},  {2, "1", true},     {2, "0.5", false},   {2, "25", false},    {2, "-3", false},
+      {2, "", false},     {2, "9e99", false}, {3, "", true},       {3, "0", true},      {3, "250", true},
+      {3, "250.5", false}, {3, "-0.1", false}, {3, "1e40", false},
+  };
+  for (const LimitCase& c : cases) {
+    const Outcome out = Play([&](test::FakeTerminal& t) {
+      t.Type(" ").Enter();
+      if (c.step >= 2) t.Type("70\r");
+      if (c.step >= 3) t.Type("12\r").Enter();
+      t.Type(c.answer).Enter();
+    });
+    const bool alert = out.Has(12, "Неправильно!") && out.Has(13, "Попробуем ввести заново!");
+    EXPECT_EQ(!alert, c.accepted) << '"' << c.answer << "\" in step " << c.step;
+    if (c.accepted) {
+      const bool next = c.step == 1 ? out.Has(7, "На сколько часов") : c.step == 2 ? out.Has(10, "Для какого иона")
+                                                                                  : out.Has(5, "РЕЗУЛЬТАТЫ");
+      EXPECT_TRUE(next) << '"' << c.answer << "\" in step " << c.step;
+    }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BodyMass, AnswerLimits,
-    ::testing::Combine(::testing::Values(1),
-                       ::testing::Values(LimitCase{"0.8", false}, LimitCase{"0.81", true}, LimitCase{"300", true},
-                                         LimitCase{"300.1", false}, LimitCase{"", false}, LimitCase{"70 kg", true},
-                                         LimitCase{"12,5", true}, LimitCase{"7 0", true}, LimitCase{"1e39", false},
-                                         LimitCase{"abc", false})));
-INSTANTIATE_TEST_SUITE_P(Hours, AnswerLimits,
-                         ::testing::Combine(::testing::Values(2),
-                                            ::testing::Values(LimitCase{"24.9", true}, LimitCase{"1", true},
-                                                              LimitCase{"0.5", false}, LimitCase{"25", false},
-                                                              LimitCase{"-3", false}, LimitCase{"", false},
-                                                              LimitCase{"9e99", false})));
-INSTANTIATE_TEST_SUITE_P(Concentration, AnswerLimits,
-                         ::testing::Combine(::testing::Values(3),
-                                            ::testing::Values(LimitCase{"", true}, LimitCase{"0", true},
-                                                              LimitCase{"250", true}, LimitCase{"250.5", false},
-                                                              LimitCase{"-0.1", false}, LimitCase{"1e40", false})));
+TEST_F(Scenario, AnswersAreTakenAsRead) {
+  // "12,5" is 12 kg; 24.9 hours are 24; F1 after digits is no help key: "7█" is 7.
+  const Outcome out = Play([](test::FakeTerminal& t) { t.Type(" ").Enter().Type("12,5\r24.9\r").Enter().Type("7").F(1); });
+  EXPECT_EQ(out.Row(7, 46, 50), " 12.0");
+  EXPECT_EQ(out.Row(7, 67, 68), "24");
+  EXPECT_EQ(out.Row(15, 51, 55), "  7.0");
+}
 
-TEST_F(Scenario, ReadValuesAreTheOnesUsed) {
-  // "12,5" is 12 kg; 24.9 hours are 24; F1 after digits ends the answer "12█", which is 12.
-  Title().Enter().Type("12,5\r").Type("24.9\r").Enter().Type("4.5\r");
-  Run();
-  EXPECT_EQ(Row(7, 46, 50), " 12.5").Row(0);
+TEST_F(Scenario, F10StepsBackToTheAgeListWithItsFirstItem) {
+  auto back = [](int times) {
+    return [times](test::FakeTerminal& t) {
+      ToConcentration(t, 3);
+      for (int i = 0; i < times; ++i) t.F(10);
+    };
+  };
+  const Outcome ion = Play(back(1));
+  EXPECT_TRUE(ion.Has(10, "Для какого иона pасчет?"));
+  EXPECT_EQ(ion.At(15, 37).bg, 1);  // calcium, the ion chosen last
+  const Outcome hours = Play(back(2));
+  EXPECT_TRUE(hours.Has(7, "На сколько часов от суток пpоводится pасчет?"));
+  EXPECT_EQ(hours.Row(7, 57, 59), "   ");  // asked from an empty line
+  const Outcome mass = Play(back(3));
+  EXPECT_TRUE(mass.Has(7, "Введите массу тела больного, в кг?"));
+  const Outcome ages = Play(back(4));
+  EXPECT_TRUE(ages.Has(6, "Выбеpите возpаст"));
+  EXPECT_EQ(ages.At(9, 34).bg, 1);  // the first item highlighted
+  EXPECT_EQ(ages.At(22, 34).bg, 7);
+  const Outcome leave = Play([&](test::FakeTerminal& t) {
+    back(4)(t);
+    t.F(10).Idle(1000).Type("x");  // the closing drawing takes keys typed while it draws
+  });
+  EXPECT_TRUE(leave.ended);
+  EXPECT_EQ(leave.mode, DisplayMode::Graphics);
+}
+
+TEST_F(Scenario, EscLeavesFromTheIonList) {
+  const Outcome out = Play([](test::FakeTerminal& t) {
+    ToIonList(t);
+    t.Esc().Idle(1000).Type("x");
+  });
+  EXPECT_TRUE(out.ended);
+}
+
+TEST_F(Scenario, ListsBeepAtKeysTheyDoNotUse) {
+  const Outcome out = Play([](test::FakeTerminal& t) { t.Type(" a5").Key(scan::kLeft).Key(scan::F(5)); });
+  EXPECT_EQ(out.bells, 4);
+  EXPECT_EQ(out.At(9, 34).bg, 1);  // the highlight did not move
+}
+
+TEST_F(Scenario, AfterTheOutputTheNextIonKeepsThePatient) {
+  const Outcome out = Play([](test::FakeTerminal& t) {
+    ToOutputList(t);
+    t.Enter();                                          // no output
+    t.Key(scan::kDown).Enter().Type("2.0\r");           // then calcium at 2.0 mmol/l
+  });
+  EXPECT_EQ(out.Row(9, 50, 57), "Кальций.");
+  EXPECT_EQ(out.Row(7, 46, 50), " 70.0");
+  EXPECT_EQ(out.Row(7, 67, 68), "12");
+  EXPECT_TRUE(out.Has(7, "15 лет и более."));
+}
+
+// F1 in each step opens the step's own topic; Esc brings the step back as it was.
+TEST_F(Scenario, HelpInEveryStepShowsItsTopicAndComesBack) {
+  struct Step {
+    const char* name;
+    int firstRecord;
+    Script reach;
+    bool list = true;  // the file-name prompt has no list to keep
+  };
+  const Step steps[] = {
+      {"age list", 2, [](test::FakeTerminal& t) { t.Type(" ").Key(scan::kDown); }},
+      {"body mass", 55, [](test::FakeTerminal& t) { t.Type(" ").Enter(); }},
+      {"hours", 108, [](test::FakeTerminal& t) { t.Type(" ").Enter().Type("70\r"); }},
+      {"ion list", 162, [](test::FakeTerminal& t) { ToIonList(t), t.Key(scan::kDown); }},
+      {"concentration", 219, [](test::FakeTerminal& t) { ToConcentration(t, 1); }},
+      {"output list", 278, [](test::FakeTerminal& t) { ToOutputList(t), t.Key(scan::kDown); }},
+      {"file name", 341, [](test::FakeTerminal& t) { ToFileName(t); }, false},
+  };
+  const std::string file = dir.Read("valthelp.dat");
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const Outcome before = Play(step.reach);
+    const Outcome help = Play([&](test::FakeTerminal& t) { step.reach(t), t.F(1); });
+    EXPECT_EQ(help.Row(6, 6, 74), Cp866ToUtf8(std::string_view(file).substr((step.firstRecord - 1) * 71, 69)));
+    const Outcome after = Play([&](test::FakeTerminal& t) { step.reach(t), t.F(1).Esc(); });
+    EXPECT_EQ(after.screen, before.screen);
+    if (step.list) {
+      EXPECT_EQ(after.list.firstShown, before.list.firstShown);
+      EXPECT_EQ(after.list.selected, before.list.selected);
+    }
+  }
+}
+
+TEST_F(Scenario, SaverAndCalculatorFromAPromptAndFromAList) {
+  const Outcome saver = Play([](test::FakeTerminal& t) { t.Type(" ").Enter().F(2); });
+  int stars = 0;
+  for (const Cell& cell : saver.screen) stars += cell.ch == '*';
+  EXPECT_GT(stars, 30);
+  // Back from the saver the prompt asks again: 75 is the body mass.
+  const Outcome mass = Play([](test::FakeTerminal& t) { t.Type(" ").Enter().F(2).Type("q75\r"); });
+  EXPECT_TRUE(mass.Has(7, "На сколько часов"));
+  const Outcome calculator = Play([](test::FakeTerminal& t) { t.Type(" ").Key(scan::kDown).F(3).Type("2+3\r"); });
+  EXPECT_TRUE(calculator.Has(20, "КАЛЬКУЛЯТОР"));
+  EXPECT_EQ(calculator.Row(22, 57, 72), "        5.000000");
+  const Outcome list = Play([](test::FakeTerminal& t) { t.Type(" ").Key(scan::kDown).F(3).Esc(); });
+  EXPECT_TRUE(list.Has(6, "Выбеpите возpаст"));
+  EXPECT_FALSE(list.Has(20, "КАЛЬКУЛЯТОР"));
+  EXPECT_EQ(list.At(10, 34).bg, 1);  // still the second item
+}
+
+TEST_F(Scenario, PrintingHandsTheSheetOverAndRemovesTheTemporaryFile) {
+  const Outcome out = Play([](test::FakeTerminal& t) { ToOutputList(t), t.Key(scan::kDown).Enter(); });
+  ASSERT_EQ(out.printed.size(), 1u);
+  EXPECT_EQ(out.printed[0], Fixture("sheet_sodium.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "valt_prn.tmp"));
+  EXPECT_TRUE(out.Has(10, "Для какого иона pасчет?"));
+}
+
+TEST_F(Scenario, APrinterThatIsMissingOrFailsIsExplained) {
+  struct Case {
+    PrintOutcome outcome;
+    const char* english;
+  };
+  for (const Case& c : {Case{PrintOutcome::NotStarted, "Device unavailable"}, Case{PrintOutcome::Failed, "Device fault"}}) {
+    const Outcome box = Play([](test::FakeTerminal& t) { ToOutputList(t), t.Key(scan::kDown).Enter(); }, c.outcome);
+    EXPECT_TRUE(box.Has(12, c.english)) << box.Row(12);
+    EXPECT_FALSE(std::filesystem::exists(dir / "valt_prn.tmp"));
+    const Outcome after = Play([](test::FakeTerminal& t) { ToOutputList(t), t.Key(scan::kDown).Enter().Type("k"); },
+                               c.outcome);
+    EXPECT_TRUE(after.Has(25, "Когда прочтете, нажмите любую клавишу !"));  // the title screen again
+  }
+}
+
+TEST_F(Scenario, FileNameRules) {
+  struct Case {
+    const char* name;
+    bool saved;
+  };
+  for (const Case& c : {Case{"abcdefgh.txt", true}, Case{"abcdefghi.txt", false}, Case{"", false},
+                        Case{"отчет.txt", true}}) {
+    const Outcome out = Play([&](test::FakeTerminal& t) {
+      ToFileName(t);
+      t.Type(*Utf8ToCp866(c.name)).Enter();
+    });
+    EXPECT_EQ(out.Has(12, "Неправильно!"), !c.saved) << c.name;
+    if (c.saved) {
+      EXPECT_EQ(dir.Read(c.name), Fixture("sheet_sodium.txt")) << c.name;  // the name in UTF-8
+    }
+  }
+}
+
+TEST_F(Scenario, F10GivesUpSavingAndAnExistingFileIsReplaced) {
+  dir.Write("old.txt", "previous results");
+  const Outcome givenUp = Play([](test::FakeTerminal& t) { ToFileName(t), t.F(10); });
+  EXPECT_EQ(dir.Read("old.txt"), "previous results");
+  EXPECT_TRUE(givenUp.Has(10, "Для какого иона pасчет?"));
+  Play([](test::FakeTerminal& t) { ToFileName(t), t.Type("old.txt\r"); });
+  EXPECT_EQ(dir.Read("old.txt"), Fixture("sheet_sodium.txt"));
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
+  EXPECT_EQ(files, 3);  // baza.dat, valthelp.dat, old.txt: no temporary file left
 }
 
 }  // namespace

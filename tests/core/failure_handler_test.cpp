@@ -179,8 +179,9 @@ struct Program : ::testing::Test {
   Session s{term, clock, printer};
 
   void ScriptBoxTitleAndClosing() {
-    // The box, the title screen, then the closing drawing (whose polls find nothing).
-    term.script.Type("a").Type("b").Idle(1000).Type("c");
+    // The box, the title screen, the age list left with Esc, then the closing drawing
+    // (whose polls find nothing).
+    term.script.Type("a").Type("b").Esc().Idle(1000).Type("c");
   }
   void ExpectTitleScreen(const RecordingTerminal::Shown& shown) {
     EXPECT_EQ(shown.mode, DisplayMode::Text);
@@ -192,11 +193,12 @@ struct Program : ::testing::Test {
 TEST_F(Program, WithoutTheNormsFileTheBoxOfError53ComesFirstThenTheTitleScreen) {
   ScriptBoxTitleAndClosing();
   EXPECT_EQ(RunProgram(s).farewell, "");
-  ASSERT_EQ(term.atWaits.size(), 3u);
+  ASSERT_EQ(term.atWaits.size(), 4u);
   EXPECT_EQ(test::RowText(term.atWaits[0].text, 12, 26, 56), "File not found (Файл не найден)");
   EXPECT_EQ(test::RowText(term.atWaits[0].text, 13, 22, 60), "По заданному маршруту и имени файла нет");
   ExpectTitleScreen(term.atWaits[1]);
-  EXPECT_EQ(term.atWaits[2].mode, DisplayMode::Graphics);
+  EXPECT_EQ(test::RowText(term.atWaits[2].text, 6, 29, 52), " ║  Выбеpите возpаст  ║ ");
+  EXPECT_EQ(term.atWaits[3].mode, DisplayMode::Graphics);
   EXPECT_EQ(term.script.tones.size(), 4u);
   for (const auto& row : s.norms.entries)
     for (float entry : row) EXPECT_EQ(entry, 0.0f);
@@ -207,7 +209,7 @@ TEST_F(Program, AShortNormsFileShowsTheBoxOfError62AndKeepsTheEntriesRead) {
   WriteWholeFile(kNormsFileName, "1,2,3,4,5,6,7,8,9,10,11,12,13,14\r\n0.5,1.5\r\n");
   ScriptBoxTitleAndClosing();
   EXPECT_EQ(RunProgram(s).farewell, "");
-  ASSERT_EQ(term.atWaits.size(), 3u);
+  ASSERT_EQ(term.atWaits.size(), 4u);
   EXPECT_EQ(test::RowText(term.atWaits[0].text, 12, 30, 51), "Input past end of file");
   EXPECT_EQ(test::RowText(term.atWaits[0].text, 13, 26, 56), "Попытка ввода после конца файла");
   ExpectTitleScreen(term.atWaits[1]);

@@ -23,7 +23,7 @@ struct StartupE2e : ::testing::Test {
 // 16..255: yellow #FFFF55 is 227 (#FFFF5F), black 16, blue #0000AA 19 (#0000AF).
 constexpr int kYellow256 = 227, kBlack256 = 16, kBlue256 = 19;
 
-TEST_F(StartupE2e, TitleScreenGlyphsAndColoursThenTheClosingDrawing) {
+TEST_F(StartupE2e, TitleScreenGlyphsAndColoursThenTheWayOut) {
   StartProgram();
   ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s)) << pty.ScreenText();
   EXPECT_TRUE(pty.AltScreen());
@@ -41,6 +41,8 @@ TEST_F(StartupE2e, TitleScreenGlyphsAndColoursThenTheClosingDrawing) {
   EXPECT_EQ(pty.Cell(25, 80).bg.index, kBlue256);
 
   pty.SendKey(Key::F5);  // any key goes on
+  ASSERT_TRUE(pty.WaitForText("Выбеpите возpаст", 5s)) << pty.ScreenText();
+  pty.Send("\x1b");  // Esc in the age list: the closing drawing
   ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return p.ScreenText().find("⢸") != std::string::npos; }, 5s))
       << pty.ScreenText();
   ASSERT_TRUE(pty.WaitForQuiet(300ms));

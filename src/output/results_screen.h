@@ -1,0 +1,13 @@
+#pragma once
+// The results screen: the consultation's input and results in one framed box.
+
+#include "calc/consultation.h"
+#include "calc/norms_table.h"
+#include "ui/machine.h"
+
+namespace vand {
+
+// Draws the box over the main screen and waits for a key; the screen stays as drawn.
+void ShowResults(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result);
+
+}  // namespace vand
