@@ -1,0 +1,138 @@
+#include "output/results_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "output/fixture_file.h"
+#include "support/fakes.h"
+#include "ui/keys.h"
+#include "ui/screen_kit.h"
+
+namespace vand {
+namespace {
+
+using test::FakeTerminal;
+using test::FixtureLines;
+using test::RowText;
+using test::VirtualClock;
+
+constexpr int kFirstRow = 4, kLastRow = 20, kLeft = 5, kRight = 76;
+
+// A 14-character age label, a sodium level above the reference and so a negative deficit
+// and total dose.
+struct Consultation {
+  NormsTable norms;
+  ConsultationInput input;
+  DoseResult result;
+};
+
+Consultation SodiumWithConcentration() {
+  Consultation c;
+  c.input = {7, 12.5f, 18, kIonSodium, 150};
+  c.norms.At(kIonSodium, 7) = 3.0f;
+  c.result = {37.5f, 28.125f, 16.45f, -35.5f, -19.05f};
+  return c;
+}
+
+Consultation PotassiumWithoutConcentration() {
+  Consultation c;
+  c.input = {1, 3.2f, 1, kIonPotassium, 0};
+  c.norms.At(kIonPotassium, 1) = 0.5f;
+  c.result = {1.6f, 0.0667f, 0.0667f, 0, 0.0667f};
+  return c;
+}
+
+struct Shown {
+  FakeTerminal term;
+  VirtualClock clock;
+  Machine m{term, clock};
+};
+
+void Show(Shown& s, const Consultation& c) {
+  s.term.Type("x");
+  ShowResults(s.m, c.norms, c.input, c.result);
+}
+
+void ExpectBox(const Console& console, const std::vector<std::string>& rows) {
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kLastRow - kFirstRow + 1));
+  for (int r = kFirstRow; r <= kLastRow; ++r)
+    EXPECT_EQ(RowText(console, r, kLeft, kRight), rows[r - kFirstRow]) << "row " << r;
+}
+
+// The box is yellow on blue throughout; every other cell is the main screen's.
+void ExpectColoursAndSurroundings(const Console& console) {
+  Shown bare;
+  DrawMainScreen(bare.m);
+  for (int r = 1; r <= kRows; ++r) {
+    for (int col = 1; col <= kColumns; ++col) {
+      const Cell& cell = console.At(r, col);
+      if (r >= kFirstRow && r <= kLastRow && col >= kLeft && col <= kRight) {
+        ASSERT_EQ(cell.fg, 14) << r << "," << col;
+        ASSERT_EQ(cell.bg, 1) << r << "," << col;
+      } else {
+        ASSERT_EQ(cell, bare.m.console.At(r, col)) << r << "," << col;
+      }
+    }
+  }
+}
+
+TEST(ShowResults, BoxWithConcentration) {
+  Shown s;
+  Show(s, SodiumWithConcentration());
+  ExpectBox(s.m.console, FixtureLines("screen_with_concentration.txt"));
+  ExpectColoursAndSurroundings(s.m.console);
+  // The box was on the terminal while the key was awaited, and the key ended the wait.
+  EXPECT_EQ(s.term.lastText, s.m.console.Page(0));
+  EXPECT_TRUE(s.term.ScriptDone());
+  EXPECT_EQ(s.m.lastKey, "x");
+}
+
+TEST(ShowResults, BoxWithoutConcentration) {
+  Shown s;
+  Show(s, PotassiumWithoutConcentration());
+  ExpectBox(s.m.console, FixtureLines("screen_without_concentration.txt"));
+  ExpectColoursAndSurroundings(s.m.console);
+}
+
+TEST(ShowResults, SolutionRowOfEachIon) {
+  const char* const expected[] = {
+      " ║  Пpименяемый pаствоp электpолита        : 7.5% p-p хлоpида калия.  ║ ",
+      " ║  Пpименяемый pаствоp электpолита        : 10% p-p хлоpида натpия.  ║ ",
+      " ║  Пpименяемый pаствоp электpолита        : 10% p-p хлоpида кальция. ║ ",
+      " ║  Пpименяемый pаствоp электpолита        : 25% p-p сульфата магния. ║ ",
+  };
+  const char* const names[] = {"Калий.   ", "Натpий.  ", "Кальций. ", "Магний.  "};
+  for (int ion = 1; ion <= kIonCount; ++ion) {
+    Consultation c = SodiumWithConcentration();
+    c.input.ion = ion;
+    Shown s;
+    Show(s, c);
+    EXPECT_EQ(RowText(s.m.console, 13, kLeft, kRight), expected[ion - 1]) << "ion " << ion;
+    EXPECT_EQ(RowText(s.m.console, 9, 50, 58), names[ion - 1]) << "ion " << ion;
+  }
+}
+
+TEST(ShowResults, WideValueStartsAtItsColumnAndCoversTheUnit) {
+  Consultation c = SodiumWithConcentration();
+  c.result.absoluteRequirement = 1234.5f;
+  Shown s;
+  Show(s, c);
+  std::vector<std::string> rows = FixtureLines("screen_with_concentration.txt");
+  rows[11 - kFirstRow] = " ║  Абсолютная суточная физ.потpебность    :  %1234.5моль.            ║ ";
+  ExpectBox(s.m.console, rows);
+}
+
+TEST(ShowResults, FunctionKeyEndsTheWaitAndLeavesNothingPending) {
+  Shown s;
+  SetKeyMarkers(s.m.console, true);  // as the last prompt box left them
+  s.term.F(1).Type("y");
+  const Consultation c = PotassiumWithoutConcentration();
+  ShowResults(s.m, c.norms, c.input, c.result);
+  EXPECT_EQ(s.m.lastKey, std::string(1, kF1Marker));
+  EXPECT_EQ(s.m.console.WaitForKey(), "y");
+}
+
+}  // namespace
+}  // namespace vand

@@ -1,0 +1,165 @@
+#include "output/results_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "output/fixture_file.h"
+#include "platform/cp866.h"
+
+namespace vand {
+namespace {
+
+using test::FixtureBytes;
+
+struct Consultation {
+  NormsTable norms;
+  ConsultationInput input;
+  DoseResult result;
+};
+
+// The consultations of the results screen's tests: a 14-character age label and a
+// negative deficit, and one without a concentration.
+Consultation SodiumWithConcentration() {
+  Consultation c;
+  c.input = {7, 12.5f, 18, kIonSodium, 150};
+  c.norms.At(kIonSodium, 7) = 3.0f;
+  c.result = {37.5f, 28.125f, 16.45f, -35.5f, -19.05f};
+  return c;
+}
+
+Consultation PotassiumWithoutConcentration() {
+  Consultation c;
+  c.input = {1, 3.2f, 1, kIonPotassium, 0};
+  c.norms.At(kIonPotassium, 1) = 0.5f;
+  c.result = {1.6f, 0.0667f, 0.0667f, 0, 0.0667f};
+  return c;
+}
+
+Consultation WideAbsoluteRequirement() {
+  Consultation c = SodiumWithConcentration();
+  c.result.absoluteRequirement = 1234.5f;
+  return c;
+}
+
+std::string Sheet(const Consultation& c) { return ResultsSheetText(c.norms, c.input, c.result); }
+
+std::vector<std::string> Lines(const std::string& sheet) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < sheet.size();) {
+    const std::size_t end = sheet.find("\r\n", at);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "text after the last line end";
+      break;
+    }
+    lines.push_back(sheet.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+TEST(ResultsSheet, BytesOfWholeSheets) {
+  struct Case {
+    const char* fixture;
+    Consultation consultation;
+    std::size_t bytes;
+    std::size_t lines;
+  };
+  const Case cases[] = {
+      {"sheet_with_concentration.txt", SodiumWithConcentration(), 1080, 15},
+      {"sheet_without_concentration.txt", PotassiumWithoutConcentration(), 1080, 15},
+      // 52 characters when the unit is due at column 52: the unit goes on after 51 blanks.
+      {"sheet_wide_absolute_requirement.txt", WideAbsoluteRequirement(), 1134, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string expected = FixtureBytes(c.fixture);
+    ASSERT_EQ(expected.size(), c.bytes);
+    const std::string sheet = Sheet(c.consultation);
+    EXPECT_EQ(sheet, expected);
+    EXPECT_EQ(Lines(sheet).size(), c.lines);
+  }
+}
+
+TEST(ResultsSheet, WideValueShiftsTheRestOfItsLine) {
+  Consultation c = SodiumWithConcentration();
+  c.input.bodyMass = 1000;
+  const std::vector<std::string> lines = Lines(Sheet(c));
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[3], "║ Возpаст.гpуппа:10 мес.-2 года.  Масса=%1000.0 кг.  Расчет на 18 час. ║"_cp);
+}
+
+TEST(ResultsSheet, WideDeficitAndTotalEachContinueOnANewLine) {
+  Consultation c = SodiumWithConcentration();
+  c.result.deficit = -1000;  // the minus takes the fourth position
+  c.result.totalDose = 10000;
+  const std::vector<std::string> lines = Lines(Sheet(c));
+  ASSERT_EQ(lines.size(), 17u);
+  EXPECT_EQ(lines[12], "║  Дефицит иона в оpганизме               : %-1000.0"_cp);
+  EXPECT_EQ(lines[13], std::string(51, ' ') + std::string("мл.               ║"_cp));
+  EXPECT_EQ(lines[14], "║  Суммаpная доза pаствоpа электpолита    : %10000.0"_cp);
+  EXPECT_EQ(lines[15], std::string(51, ' ') + std::string("мл.               ║"_cp));
+}
+
+TEST(ResultsSheet, SolutionLineOfEachIon) {
+  const std::string_view expected[] = {
+      "║  Пpименяемый pаствоp электpолита        : 7.5% p-p хлоpида калия.  ║"_cp,
+      "║  Пpименяемый pаствоp электpолита        : 10% p-p хлоpида натpия.  ║"_cp,
+      "║  Пpименяемый pаствоp электpолита        : 10% p-p хлоpида кальция. ║"_cp,
+      "║  Пpименяемый pаствоp электpолита        : 25% p-p сульфата магния. ║"_cp,
+  };
+  const std::string_view names[] = {"Калий."_cp, "Натpий."_cp, "Кальций."_cp, "Магний."_cp};
+  for (int ion = 1; ion <= kIonCount; ++ion) {
+    Consultation c = SodiumWithConcentration();
+    c.input.ion = ion;
+    const std::vector<std::string> lines = Lines(Sheet(c));
+    ASSERT_EQ(lines.size(), 15u);
+    EXPECT_EQ(lines[9], expected[ion - 1]) << "ion " << ion;
+    std::string nameLine("║  Наименование pасчитываемого иона       : "_cp);
+    nameLine += names[ion - 1];
+    nameLine.resize(69, ' ');
+    nameLine += "║"_cp;
+    EXPECT_EQ(lines[5], nameLine) << "ion " << ion;
+  }
+}
+
+// A directory of its own for the files one test writes, removed afterwards.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vand_sheet_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch directory");
+    path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string File(const char* name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(ResultsSheet, WrittenFileHoldsTheSheetBytes) {
+  ScratchDirectory dir;
+  const Consultation c = PotassiumWithoutConcentration();
+  const std::string path = dir.File("result.txt");
+  {
+    OutputFile file(path, sys::WriteMode::Replace);
+    WriteResultsSheet(file, c.norms, c.input, c.result);
+    file.Close();
+  }
+  std::ifstream in(path, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, FixtureBytes("sheet_without_concentration.txt"));
+}
+
+}  // namespace
+}  // namespace vand
