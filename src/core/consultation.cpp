@@ -76,28 +76,13 @@ class Dialogue {
     DrawFrame(m_, l.top, l.left, l.width, l.height, m_.colours.frameColour, m_.colours.windowBackground);
   }
 
-  // The list loop: extended keys move the highlight, the markers of F1, F2 and F3 open
-  // the accessories, every other key the step does not use beeps.
-  ListAnswer ListLoop(HelpTopic topic, bool escapeAlsoBack) {
+  ListAnswer ListLoop(HelpTopic topic, bool f10Leaves) {
     ErrorLineMark mark(m_.errorLine, error_line::kConsultation);
-    for (;;) {
-      DrawListItems(m_);
-      WaitKey(m_);
-      const std::string& key = m_.lastKey;
-      if (IsExtended(key)) {
-        MoveListSelection(m_);
-      } else if (IsAccessoryKey(key)) {
-        Accessory(key[0], topic);
-      } else if (IsKey(key, kF10Marker)) {
-        return escapeAlsoBack ? ListAnswer::Escape : ListAnswer::Back;
-      } else if (IsKey(key, kEscChar)) {
-        return ListAnswer::Escape;
-      } else if (IsKey(key, kEnterChar)) {
-        return ListAnswer::Chosen;
-      } else {
-        c_.Beep();
-      }
-    }
+    static constexpr char kStepKeys[] = {kEnterChar, kEscChar, kF10Marker, '\0'};
+    const char key = RunListLoop(m_, topic, [this](char marker, HelpTopic t, bool) { Accessory(marker, t); }, kStepKeys);
+    if (key == kEnterChar) return ListAnswer::Chosen;
+    if (key == kF10Marker && !f10Leaves) return ListAnswer::Back;
+    return ListAnswer::Escape;
   }
 
   Step AgeGroupStep() {

@@ -37,22 +37,10 @@ OutputChoice ChooseOutput(Machine& m, const AccessoryKeyHandler& accessoryKey) {
   list.items[2] = std::string("Распечатать pезультаты"_cp);
   list.items[3] = std::string("Сохpанить pезультаты в файле"_cp);
   DrawFrame(m, list.top, list.left, list.width, list.height, m.colours.frameColour, m.colours.windowBackground);
-  for (;;) {
-    DrawListItems(m);
-    WaitKey(m);
-    const std::string& key = m.lastKey;
-    if (IsExtended(key)) {
-      MoveListSelection(m);
-    } else if (IsAccessoryKey(key)) {
-      accessoryKey(key[0], kOutputListTopic, true);
-    } else if (IsKey(key, kF10Marker) || IsKey(key, kEscChar)) {
-      return OutputChoice::None;
-    } else if (IsKey(key, kEnterChar)) {
-      return static_cast<OutputChoice>(list.selected + 1);
-    } else {
-      m.console.Beep();
-    }
-  }
+  static constexpr char kStepKeys[] = {kEnterChar, kEscChar, kF10Marker, '\0'};
+  if (RunListLoop(m, kOutputListTopic, accessoryKey, kStepKeys) == kEnterChar)
+    return static_cast<OutputChoice>(list.selected + 1);
+  return OutputChoice::None;  // F10 or Esc
 }
 
 void Print(Machine& m, const std::string& sheet, Printer& printer) {

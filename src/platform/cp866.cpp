@@ -31,25 +31,8 @@ std::optional<std::string> Utf8ToCp866(std::string_view utf8) {
   std::string out;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
     char32_t c = 0;
-    int extra = 0;
-    if (b < 0x80) {
-      c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F, extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F, extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07, extra = 3;
-    } else {
-      return std::nullopt;
-    }
-    ++i;
-    for (int k = 0; k < extra; ++k, ++i) {
-      if (i >= utf8.size() || (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-    }
+    if (!cp866_detail::DecodeUtf8(utf8, i, c)) return std::nullopt;
     const auto code = UnicodeToCp866(c);
     if (!code) return std::nullopt;
     out += static_cast<char>(*code);

@@ -78,33 +78,38 @@ struct Encoded {
 
 void NotInCodePage866();  // never defined: calling it in a constant expression fails the build
 
+// Decodes the UTF-8 character at text[i] and moves i past it; false for bytes that are
+// no UTF-8.
+constexpr bool DecodeUtf8(std::string_view text, std::size_t& i, char32_t& c) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  int extra = 0;
+  if (b < 0x80) {
+    c = b;
+  } else if ((b & 0xE0) == 0xC0) {
+    c = b & 0x1F, extra = 1;
+  } else if ((b & 0xF0) == 0xE0) {
+    c = b & 0x0F, extra = 2;
+  } else if ((b & 0xF8) == 0xF0) {
+    c = b & 0x07, extra = 3;
+  } else {
+    return false;
+  }
+  ++i;
+  for (int k = 0; k < extra; ++k, ++i) {
+    if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return false;
+    c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+  }
+  return true;
+}
+
 template <std::size_t N>
 consteval Encoded<N> Encode(const Utf8Literal<N>& lit) {
   Encoded<N> out{};
+  const std::string_view text(lit.text, N - 1);  // without the terminating zero
   std::size_t i = 0;
-  const std::size_t end = N - 1;  // the terminating zero
-  while (i < end) {
-    const auto b = static_cast<unsigned char>(lit.text[i]);
+  while (i < text.size()) {
     char32_t c = 0;
-    int extra = 0;
-    if (b < 0x80) {
-      c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F, extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F, extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07, extra = 3;
-    } else {
-      NotInCodePage866();
-    }
-    ++i;
-    for (int k = 0; k < extra; ++k, ++i) {
-      if (i >= end) NotInCodePage866();
-      const auto cb = static_cast<unsigned char>(lit.text[i]);
-      if ((cb & 0xC0) != 0x80) NotInCodePage866();
-      c = (c << 6) | (cb & 0x3F);
-    }
+    if (!DecodeUtf8(text, i, c)) NotInCodePage866();
     const auto code = UnicodeToCp866(c);
     if (!code) NotInCodePage866();
     out.bytes[out.size++] = static_cast<char>(*code);

@@ -89,4 +89,21 @@ void MoveListSelection(Machine& m) {
   list.firstShown = std::max(s, 0);
 }
 
+char RunListLoop(Machine& m, HelpTopic topic, const AccessoryKeyHandler& accessoryKey, std::string_view stepKeys) {
+  for (;;) {
+    DrawListItems(m);
+    WaitKey(m);
+    const std::string& key = m.lastKey;
+    if (IsExtended(key)) {
+      MoveListSelection(m);
+    } else if (IsAccessoryKey(key)) {
+      accessoryKey(key[0], topic, true);
+    } else if (stepKeys.find(key[0]) != std::string_view::npos) {
+      return key[0];
+    } else {
+      m.console.Beep();
+    }
+  }
+}
+
 }  // namespace vand

@@ -3,6 +3,9 @@
 // picks one with the cursor keys. The step that shows the list sets up m.list, draws the
 // frame and handles every one-character key itself; the list sees only extended keys.
 
+#include <string_view>
+
+#include "ui/accessory_keys.h"
 #include "ui/machine.h"
 
 namespace vand {
@@ -14,5 +17,10 @@ void DrawListItems(Machine& m);
 // Applies the extended key in m.lastKey (Up, Down, Home, End, PgUp, PgDn) to the
 // selection and the first shown item; any other key beeps and changes nothing.
 void MoveListSelection(Machine& m);
+
+// The loop of a list step: draws the items and waits for a key; extended keys move the
+// highlight, the markers of F1, F2 and F3 open the step's accessories, and every other
+// one-character key beeps unless the step uses it (one of stepKeys), which is returned.
+char RunListLoop(Machine& m, HelpTopic topic, const AccessoryKeyHandler& accessoryKey, std::string_view stepKeys);
 
 }  // namespace vand
