@@ -161,6 +161,7 @@ class Dialogue {
   }
 
   Step IonStep() {
+    ErrorLineMark mark(m_.errorLine, error_line::kConsultation);
     SetKeyMarkers(c_, false);
     DrawMainScreen(m_);
     SetUpList(12, 11, 4);
