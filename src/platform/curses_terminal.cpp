@@ -233,6 +233,8 @@ void DrawNotice(int nrows, int cols) {
 
 }  // namespace
 
+int PendingStopSignal() { return gStopSignal.load(); }
+
 CursesTerminal::CursesTerminal() : s_(std::make_unique<State>()) {
   std::setlocale(LC_ALL, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
