@@ -54,8 +54,14 @@ void Print(Machine& m, const std::string& sheet, Printer& printer) {
     file.Close();
   }
   c.Present();  // the wait box stays on the screen while the sheet is handed over
-  const PrintOutcome outcome = printer.Print(kPrintFileName);
-  sys::RemoveFile(kPrintFileName);
+  PrintOutcome outcome;
+  {
+    // Once handed over the file goes, also when the program is stopped meanwhile.
+    struct RemovePrintFile {
+      ~RemovePrintFile() { sys::RemoveFile(kPrintFileName); }
+    } removal;
+    outcome = printer.Print(kPrintFileName);
+  }
   // A sheet that did not reach the printer is said so, never passed over in silence.
   if (outcome == PrintOutcome::NotStarted) throw RunTimeError(68);
   if (outcome == PrintOutcome::Failed) throw RunTimeError(25);

@@ -137,6 +137,9 @@ void InstallSignals(std::array<struct sigaction, 32>& old) {
   struct sigaction ignore{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &old[SIGPIPE]);
+  // A file grown past the size limit must fail its write (EFBIG, a full disk) instead of
+  // killing the program with the terminal still in its hands.
+  sigaction(SIGXFSZ, &ignore, &old[SIGXFSZ]);
 }
 
 void AppendCapability(const char* name) {
@@ -230,6 +233,8 @@ void DrawNotice(int nrows, int cols) {
 
 }  // namespace
 
+int PendingStopSignal() { return gStopSignal.load(); }
+
 CursesTerminal::CursesTerminal() : s_(std::make_unique<State>()) {
   std::setlocale(LC_ALL, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
@@ -277,7 +282,7 @@ CursesTerminal::CursesTerminal() : s_(std::make_unique<State>()) {
 CursesTerminal::~CursesTerminal() {
   Restore();
   if (s_->screen) delscreen(s_->screen);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGPIPE})
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGPIPE, SIGXFSZ})
     sigaction(sig, &s_->oldActions[sig], nullptr);
 }
 

@@ -14,7 +14,8 @@ class Printer {
   virtual PrintOutcome Print(const std::string& path) = 0;
 };
 
-// Runs `lp FILE` without a shell, its output discarded, and waits for it.
+// Runs `lp FILE` without a shell, its output discarded, and waits for it. A stop signal
+// meanwhile ends lp with everything it started and throws TerminalClosed.
 class LpPrinter final : public Printer {
  public:
   PrintOutcome Print(const std::string& path) override;

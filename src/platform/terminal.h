@@ -36,6 +36,11 @@ struct TerminalClosed : std::runtime_error {
   int signal;  // 0 when the terminal itself was lost
 };
 
+// The stop signal (SIGINT, SIGTERM, SIGHUP) the program has received and not yet acted
+// on, 0 when none. A wait outside the terminal, such as a command the program runs,
+// looks at it so that a stop is never kept waiting for the command.
+int PendingStopSignal();
+
 class Terminal {
  public:
   virtual ~Terminal() = default;

@@ -1,0 +1,259 @@
+// Failures of files and devices met by the real program in a pseudo-terminal: each one
+// ends in its explanation inside the alert box and a program that works on afterwards,
+// or, where no explanation exists, in the crash report. The faults are chosen so that
+// they hold for root as well, since the tests run as root in CI.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace vand::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr auto kWait = 5s;  // generous: the suite runs in parallel on small machines
+
+struct Explanation {
+  const char* english;
+  int englishColumn;
+  const char* russian;
+  int russianColumn;
+};
+
+const Explanation kPathFileAccess{"Path/File access error", 29, "Ошибка в пути доступа к файлу", 26};
+const Explanation kDiskFull{"Disk full (Диск заполнен)", 29, "Нет достаточного места на диске", 26};
+const Explanation kPathNotFound{"Path not found (Путь не найден)", 26, "Указанный путь не найден", 29};
+const Explanation kPermissionDenied{"Permission denied (Нет разрешения)", 24, "Попытка записи на защищенный диск", 24};
+const Explanation kDeviceUnavailable{"Device unavailable", 33, "Устpойство недоступно (не существует)", 23};
+const Explanation kDeviceFault{"Device fault (Отказ устройства)", 26, "Аппаратная ошибка или неисправность", 24};
+
+constexpr const char* kTitle = "Расчет коррекции электролитного баланса";
+constexpr const char* kAgeList = "Выбеpите возpаст";
+constexpr const char* kBodyMass = "Введите массу тела больного, в кг?";
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct FaultsE2e : ::testing::Test {
+  void SetUp() override { dir.CopyData("baza.dat"); }
+
+  // A new run of the program; a run before it is ended first.
+  void Start(const std::vector<std::string>& argv = {VAND_BINARY},
+             const std::vector<std::string>& env = DefaultTerminalEnvironment()) {
+    session.reset();
+    session = std::make_unique<PtySession>();
+    session->Start(argv, dir.Path(), 25, 80, env);
+  }
+  PtySession& pty() { return *session; }
+
+  void Expect(std::string_view text) { ASSERT_TRUE(pty().WaitForText(text, kWait)) << pty().ScreenText(); }
+
+  void ToAgeList() {
+    Expect(kTitle);
+    pty().Send(" ");
+    Expect(kAgeList);
+  }
+
+  // Age group 14, 70 kg, 12 hours, sodium at 130 mmol/l, through the results to the
+  // output list.
+  void ToOutputList() {
+    ToAgeList();
+    pty().SendKey(Key::End);
+    pty().Send("\r");
+    Expect(kBodyMass);
+    pty().Send("70\r");
+    Expect("На сколько часов от суток пpоводится pасчет?");
+    pty().Send("12\r");
+    Expect("Для какого иона pасчет?");
+    pty().SendKey(Key::Down);
+    pty().Send("\r");
+    Expect("Введите концентpацию иона в плазме");
+    pty().Send("130\r");
+    Expect("РЕЗУЛЬТАТЫ  РАСЧЕТОВ");
+    pty().Send(" ");
+    Expect("Сохpанить pезультаты в файле");
+  }
+
+  void Print() {
+    ToOutputList();
+    pty().SendKey(Key::Down);
+    pty().Send("\r");
+  }
+
+  void SaveAs(std::string_view name) {
+    ToOutputList();
+    pty().SendKey(Key::Down);
+    pty().SendKey(Key::Down);
+    pty().Send("\r");
+    Expect("Введите название файла?");
+    pty().Send(name);
+    pty().Send("\r");
+  }
+
+  // The English line on row 12 and the Russian line on row 13, each at its column.
+  void ExpectExplained(const Explanation& e) {
+    // The box may reach the terminal in pieces: wait for its last line before looking.
+    const auto shown = [&](const PtySession& p) { return p.Find(e.english) && p.Find(e.russian); };
+    ASSERT_TRUE(pty().WaitFor(shown, kWait)) << pty().ScreenText();
+    EXPECT_EQ(pty().Find(e.english), (Position{12, e.englishColumn})) << pty().ScreenText();
+    EXPECT_EQ(pty().Find(e.russian), (Position{13, e.russianColumn})) << pty().ScreenText();
+  }
+
+  // A key after the explanation starts over at the title screen, and a new consultation
+  // answers its keys.
+  void ExpectWorkingAfterwards() {
+    pty().Send(" ");
+    ToAgeList();
+    pty().SendKey(Key::End);
+    pty().Send("\r");
+    Expect(kBodyMass);
+    EXPECT_TRUE(pty().IsRunning());
+  }
+
+  TempDir dir;
+  std::unique_ptr<PtySession> session;
+};
+
+TEST_F(FaultsE2e, NormsFileThatIsADirectoryIsExplainedBeforeTheTitle) {
+  fs::remove(dir / "baza.dat");
+  fs::create_directory(dir / "baza.dat");
+  Start();
+  ExpectExplained(kPathFileAccess);
+  EXPECT_FALSE(pty().Find(kTitle).has_value());
+  ExpectWorkingAfterwards();
+}
+
+TEST_F(FaultsE2e, HelpFileThatIsADirectoryIsExplained) {
+  fs::create_directory(dir / "valthelp.dat");
+  Start();
+  ToAgeList();
+  pty().SendKey(Key::F1);
+  ExpectExplained(kPathFileAccess);
+  ExpectWorkingAfterwards();
+}
+
+struct SaveFault {
+  const char* why;
+  const char* name;
+  Explanation explanation;
+};
+
+// Each name is refused by the file system whoever runs the program.
+const SaveFault kSaveFaults[] = {
+    {"AFullDisk", "/dev/full", kDiskFull},               // every write gives ENOSPC
+    {"AMissingDirectory", "nodir/a.txt", kPathNotFound},  // ENOENT on creating
+    {"ADirectoryOfThatName", "sub", kPathFileAccess},     // the directory "sub" made below
+    // sysfs lets nobody create a file: EACCES where it is mounted read-write, EROFS where
+    // it is read-only (as in most containers); both are a write-protected disk.
+    {"AProtectedFileSystem", "/sys/x", kPermissionDenied},
+    // procfs has no way to create a file and answers ENOENT, as for a missing directory.
+    {"AFileSystemWithoutFiles", "/proc/x", kPathNotFound},
+};
+
+struct FailingSave : FaultsE2e, ::testing::WithParamInterface<SaveFault> {};
+
+TEST_P(FailingSave, IsExplainedAndLeavesNothingBehind) {
+  fs::create_directory(dir / "sub");
+  Start();
+  SaveAs(GetParam().name);
+  ExpectExplained(GetParam().explanation);
+  ExpectWorkingAfterwards();
+  // No half-written sheet, no temporary file, no crash report.
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"baza.dat", "sub"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, FailingSave, ::testing::ValuesIn(kSaveFaults),
+                         [](const auto& info) { return std::string(info.param.why); });
+
+struct PrintFault {
+  const char* why;
+  const char* lp;  // the stand-in for lp as a shell script, or none at all
+  Explanation explanation;
+};
+
+const PrintFault kPrintFaults[] = {
+    {"NoPrintSpooler", nullptr, kDeviceUnavailable},
+    // It notes what it was given, so that the test knows it ran.
+    {"ASpoolerThatFails", "#!/bin/sh\nprintf '%s' \"$*\" > lp-called\nexit 1\n", kDeviceFault},
+};
+
+struct FailingPrint : FaultsE2e, ::testing::WithParamInterface<PrintFault> {};
+
+TEST_P(FailingPrint, IsExplainedAndTakesThePrintFileAway) {
+  // PATH holds only a directory of the test's own, so no lp of the machine can answer.
+  const fs::path bin = dir / "bin";
+  fs::create_directory(bin);
+  if (GetParam().lp) {
+    dir.Write("bin/lp", GetParam().lp);
+    fs::permissions(bin / "lp", fs::perms::owner_all);
+  }
+  auto env = DefaultTerminalEnvironment();
+  env.push_back("PATH=" + bin.string());
+  Start({VAND_BINARY}, env);
+  Print();
+  ExpectExplained(GetParam().explanation);
+  EXPECT_FALSE(fs::exists(dir / "valt_prn.tmp"));
+  if (GetParam().lp) {
+    EXPECT_EQ(dir.Read("lp-called"), "valt_prn.tmp");
+  }
+  ExpectWorkingAfterwards();
+}
+
+INSTANTIATE_TEST_SUITE_P(, FailingPrint, ::testing::ValuesIn(kPrintFaults),
+                         [](const auto& info) { return std::string(info.param.why); });
+
+// A failure that the table cannot name (here ELOOP, a directory that is a symbolic link
+// to itself) ends the program with the crash report and a notice on the normal screen.
+TEST_F(FaultsE2e, AFailureWithoutExplanationEndsInTheCrashReport) {
+  fs::create_symlink("loop", dir / "loop");
+  Start();
+  SaveAs("loop/a.txt");
+  const auto status = pty().WaitExit(kWait);
+  ASSERT_TRUE(status.has_value()) << pty().ScreenText();
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_FALSE(pty().AltScreen());
+  EXPECT_TRUE(pty().CursorVisible());
+  const std::string number = std::to_string(1000 + ELOOP);
+  EXPECT_TRUE(pty().Find("Возникла ошибка N  " + number + "  в строке 51")) << pty().ScreenText();
+  const std::string report = dir.Read("valt-!!!.err");
+  EXPECT_NE(report.find(Utf8ToCp866("Ошибка N " + number + " в строке 51 \r\n").value()), std::string::npos);
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 31);
+}
+
+// A limit on the size of a file the program may write stands in for a disk that fills
+// up half way through the sheet; it binds root too. The sheet is 1080 bytes, the limit
+// of "ulimit -f 1" 512 bytes (1024 in some shells). The shell leaves SIGXFSZ as it is: the program
+// must ignore it itself, or the signal kills it with the terminal still in its hands.
+TEST_F(FaultsE2e, ASaveThatFailsLeavesTheFileBeforeItIntact) {
+  Start();
+  SaveAs("res.txt");
+  ASSERT_TRUE(pty().WaitFor([&](const PtySession&) { return fs::exists(dir / "res.txt"); }, kWait));
+  const std::string first = dir.Read("res.txt");
+  ASSERT_EQ(first.size(), 1080u);
+
+  Start({"/bin/sh", "-c", "ulimit -f 1; exec \"$0\"", VAND_BINARY});
+  SaveAs("res.txt");
+  ExpectExplained(kDiskFull);
+  EXPECT_EQ(dir.Read("res.txt"), first);
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"baza.dat", "res.txt"}));
+  ExpectWorkingAfterwards();
+}
+
+}  // namespace
+}  // namespace vand::test

@@ -1,0 +1,204 @@
+// The terminal failing under the real program: closed in each kind of wait, the
+// program told to stop, and a window made too small and then large enough again.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace vand::test {
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr auto kWait = 5s;  // generous: the suite runs in parallel on small machines
+
+// The processes of the session the program leads (it was started in a session of its
+// own) that have not ended. The program itself stays a zombie until the test's terminal
+// reaps it, and a zombie still answers kill(pid, 0), so /proc is asked instead.
+std::vector<int> LiveProcessesOfSession(pid_t session) {
+  std::vector<int> live;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return live;
+  while (const dirent* entry = readdir(proc)) {
+    const int pid = std::atoi(entry->d_name);
+    if (pid <= 0) continue;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t afterName = text.rfind(')');
+    if (afterName == std::string::npos) continue;
+    std::istringstream fields(text.substr(afterName + 1));
+    char state = 0;
+    int parent = 0, group = 0, sessionId = 0;
+    fields >> state >> parent >> group >> sessionId;
+    if (sessionId == session && state != 'Z' && state != 'X') live.push_back(pid);
+  }
+  closedir(proc);
+  return live;
+}
+
+struct TerminalFaultsE2e : ::testing::Test {
+  void SetUp() override {
+    dir.CopyData("baza.dat");
+    // A print spooler that takes its time, first on PATH.
+    std::filesystem::create_directory(dir / "bin");
+    dir.Write("bin/lp", "#!/bin/sh\nsleep 30\n");
+    std::filesystem::permissions(dir / "bin/lp", std::filesystem::perms::owner_all);
+    auto env = DefaultTerminalEnvironment();
+    env.push_back("PATH=" + (dir / "bin").string() + ":/usr/bin:/bin");
+    pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
+  }
+  void Expect(std::string_view text) { ASSERT_TRUE(pty.WaitForText(text, kWait)) << pty.ScreenText(); }
+
+  void ToAgeList() {
+    Expect("Расчет коррекции электролитного баланса");
+    pty.Send(" ");
+    Expect("Выбеpите возpаст");
+  }
+  void ToBodyMass() {
+    ToAgeList();
+    pty.SendKey(Key::End);
+    pty.Send("\r");
+    Expect("Введите массу тела больного, в кг?");
+  }
+  void ToScreenSaver() {
+    ToAgeList();
+    pty.SendKey(Key::F2);
+    // The stars come one at a time over a cleared screen.
+    ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return !p.Find("Выбеpите") && p.Find("*"); }, kWait))
+        << pty.ScreenText();
+  }
+  void ToCalculator() {
+    ToAgeList();
+    pty.SendKey(Key::F3);
+    Expect("КАЛЬКУЛЯТОР");
+  }
+
+  // Age group 14, 70 kg, 12 hours, sodium at 130 mmol/l, the results, then print.
+  void ToPrinting() {
+    ToBodyMass();
+    pty.Send("70\r");
+    Expect("На сколько часов от суток пpоводится pасчет?");
+    pty.Send("12\r");
+    Expect("Для какого иона pасчет?");
+    pty.SendKey(Key::Down);
+    pty.Send("\r");
+    Expect("Введите концентpацию иона в плазме");
+    pty.Send("130\r");
+    Expect("РЕЗУЛЬТАТЫ  РАСЧЕТОВ");
+    pty.Send(" ");
+    Expect("Распечатать pезультаты");
+    pty.SendKey(Key::Down);
+    pty.Send("\r");
+    Expect("Печатается документ...");
+  }
+
+  TempDir dir;
+  PtySession pty;
+};
+
+struct Wait {
+  const char* name;
+  void (TerminalFaultsE2e::*reach)();
+};
+
+const Wait kWaits[] = {
+    {"AList", &TerminalFaultsE2e::ToAgeList},
+    {"ALineRead", &TerminalFaultsE2e::ToBodyMass},
+    {"TheScreenSaver", &TerminalFaultsE2e::ToScreenSaver},
+    {"TheCalculator", &TerminalFaultsE2e::ToCalculator},
+    {"ThePrintSpooler", &TerminalFaultsE2e::ToPrinting},  // lp runs as the program's child
+};
+
+struct HangUpIn : TerminalFaultsE2e, ::testing::WithParamInterface<Wait> {};
+
+TEST_P(HangUpIn, EndsTheProgramAtOnceWithNothingLeftRunning) {
+  ASSERT_NO_FATAL_FAILURE((this->*GetParam().reach)());
+  ASSERT_NE(LiveProcessesOfSession(pty.Pid()), std::vector<int>{});
+  const auto closed = SteadyClock::now();
+  pty.HangUp();
+  const auto status = pty.WaitExit(kWait);
+  const auto took = SteadyClock::now() - closed;
+  ASSERT_TRUE(status.has_value()) << "still running after the hang-up";
+  // Within a second, with half a second more for a loaded machine.
+  EXPECT_LT(took, 1500ms) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  EXPECT_EQ(LiveProcessesOfSession(pty.Pid()), std::vector<int>{});
+  EXPECT_FALSE(std::filesystem::exists(dir / "valt_prn.tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, HangUpIn, ::testing::ValuesIn(kWaits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Stop {
+  const char* name;
+  void (TerminalFaultsE2e::*reach)();
+  int signal;       // sent to the program, or 0 for Ctrl+C typed on the terminal
+  int endedBy;      // the signal the program ends with, as a shell would tell
+};
+
+const Stop kStops[] = {
+    {"SigtermInAList", &TerminalFaultsE2e::ToAgeList, SIGTERM, SIGTERM},
+    {"CtrlCInAList", &TerminalFaultsE2e::ToAgeList, 0, SIGINT},
+    {"SigtermInTheScreenSaver", &TerminalFaultsE2e::ToScreenSaver, SIGTERM, SIGTERM},
+    {"CtrlCInTheCalculator", &TerminalFaultsE2e::ToCalculator, 0, SIGINT},
+};
+
+struct StopIn : TerminalFaultsE2e, ::testing::WithParamInterface<Stop> {};
+
+TEST_P(StopIn, GivesTheTerminalBack) {
+  ASSERT_NO_FATAL_FAILURE((this->*GetParam().reach)());
+  ASSERT_TRUE(pty.AltScreen());
+  ASSERT_FALSE(pty.CursorVisible());
+  if (GetParam().signal != 0) {
+    pty.Signal(GetParam().signal);
+  } else {
+    pty.Send("\x03");
+  }
+  const auto status = pty.WaitExit(kWait);
+  ASSERT_TRUE(status.has_value()) << pty.ScreenText();
+  EXPECT_EQ(status->signal, GetParam().endedBy);
+  EXPECT_FALSE(pty.AltScreen());
+  EXPECT_TRUE(pty.CursorVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(, StopIn, ::testing::ValuesIn(kStops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Too small a window while a line is being typed: the notice, then the same screen with
+// the typed digits and the cursor after them once the window fits again.
+TEST_F(TerminalFaultsE2e, AWindowTooSmallShowsTheNoticeAndThenTheScreenIntact) {
+  ASSERT_NO_FATAL_FAILURE(ToBodyMass());
+  pty.Send("7");
+  Expect("в кг? 7");
+  const std::string before = pty.ScreenText();
+  const Position cursor = pty.CursorPosition();
+  ASSERT_TRUE(pty.CursorVisible());
+
+  pty.Resize(24, 80);
+  Expect("Please enlarge the terminal");
+  EXPECT_FALSE(pty.Find("Введите массу тела").has_value()) << "drawn clipped:\n" << pty.ScreenText();
+
+  pty.Resize(25, 80);
+  ASSERT_TRUE(pty.WaitFor([&](const PtySession& p) { return p.ScreenText() == before; }, kWait))
+      << "before:\n" << before << "\nafter:\n" << pty.ScreenText();
+  EXPECT_EQ(pty.CursorPosition(), cursor);
+  EXPECT_TRUE(pty.CursorVisible());
+  // The line read goes on where it was.
+  pty.Send("0\r");
+  Expect("На сколько часов от суток пpоводится pасчет?");
+}
+
+}  // namespace
+}  // namespace vand::test
