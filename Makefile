@@ -1,10 +1,12 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; `make bench` measures the
+# program on a terminal beside dialog --menu.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev
+BENCH_PACKAGES := dialog
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test bench clean
 
 all: build
 
@@ -26,6 +28,11 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: configure
+	@sh tools/ensure-packages.sh $(BENCH_PACKAGES)
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vandorisema_bench
+	@$(BUILD_DIR)/vandorisema_bench
 
 clean:
 	rm -rf $(BUILD_DIR)

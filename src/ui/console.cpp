@@ -21,24 +21,35 @@ void Console::SetTextMode() {
 
 void Console::SetGraphicsMode() {
   mode_ = DisplayMode::Graphics;
-  graphics_.fill(0);
+  GraphicsBuffer().fill(0);
   dirty_ = true;
 }
 
 void Console::DrawLine(int x0, int y0, int x1, int y1, std::uint8_t colour) {
   // Bresenham; points off the 320 x 200 screen are skipped.
+  Framebuffer& graphics = GraphicsBuffer();
   const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
   const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
   for (;;) {
     if (x0 >= 0 && x0 < kGraphicsWidth && y0 >= 0 && y0 < kGraphicsHeight)
-      graphics_[y0 * kGraphicsWidth + x0] = colour & 3;
+      graphics[y0 * kGraphicsWidth + x0] = colour & 3;
     if (x0 == x1 && y0 == y1) break;
     const int e2 = 2 * err;
     if (e2 >= dy) err += dy, x0 += sx;
     if (e2 <= dx) err += dx, y0 += sy;
   }
   dirty_ = true;
+}
+
+Framebuffer& Console::GraphicsBuffer() {
+  if (!graphics_) graphics_ = std::make_unique<Framebuffer>();  // value-initialised: black
+  return *graphics_;
+}
+
+const Framebuffer& Console::Graphics() const {
+  static const Framebuffer kBlack{};
+  return graphics_ ? *graphics_ : kBlack;
 }
 
 void Console::SetColour(int foreground, int background) {
@@ -102,7 +113,7 @@ void Console::Present() {
   DisplayState state;
   state.mode = mode_;
   state.text = &pages_[0];
-  state.graphics = &graphics_;
+  state.graphics = &Graphics();
   state.cursorVisible = lineInput_;
   state.cursorRow = CursorRow();
   state.cursorColumn = CursorColumn();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,7 @@ class Console {
   void SetGraphicsMode();  // clears the graphics screen to black
   void DrawLine(int x0, int y0, int x1, int y1, std::uint8_t colour);
   DisplayMode Mode() const { return mode_; }
-  const Framebuffer& Graphics() const { return graphics_; }
+  const Framebuffer& Graphics() const;  // all black until something is drawn
 
   // Text on page 0.
   void SetColour(int foreground, int background);
@@ -74,11 +75,14 @@ class Console {
   const std::string* StringOf(std::uint8_t scanCode) const;
   std::string OneKeyString(TermKey key) const;
   TermKey NextKey();
+  Framebuffer& GraphicsBuffer();
 
   Terminal& terminal_;
   Clock& clock_;
   std::array<TextPage, kPageCount> pages_{};
-  Framebuffer graphics_{};
+  // Only the closing drawing uses the graphics screen, so its 64 000 bytes are taken on
+  // first use instead of staying resident for the whole run.
+  std::unique_ptr<Framebuffer> graphics_;
   DisplayMode mode_ = DisplayMode::Text;
   std::uint8_t fg_ = 7, bg_ = 0;
   int cursor_ = 0;  // cell index 0..1999; 2000 when the last cell has been written
