@@ -36,3 +36,14 @@ bench: configure
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The fuzz targets (fuzz/): built with clang++ and libFuzzer into build-fuzz/, each run
+# for FUZZ_SECONDS from the seeds in fuzz/corpus/.
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev
+
+.PHONY: fuzz
+fuzz:
+	@sh tools/ensure-packages.sh $(FUZZ_PACKAGES)
+	@sh fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)

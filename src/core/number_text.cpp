@@ -8,8 +8,13 @@
 namespace vand {
 
 namespace {
-constexpr std::size_t kMaxDigits = 800;  // beyond these a digit cannot change a double
-constexpr long long kMaxExponent = 100000;
+// Every double, and every point halfway between two of them, is written in fewer
+// significant digits than these; the digits after them decide the rounding only by
+// whether any of them is not 0, and are kept only as that one fact.
+constexpr std::size_t kMaxDigits = 800;
+// Far beyond any power of ten that the digits of a text can make up for (a text would
+// need that many digits), so a larger exponent changes nothing: the value is 0 or infinite.
+constexpr long long kMaxExponent = 1'000'000'000'000'000;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
@@ -29,8 +34,12 @@ bool NumberScanner::Feed(char c) {
       if (IsDigit(c)) {
         stage_ = Stage::Integer;
         if (!digits_.empty() || c != '0') {
-          if (digits_.size() < kMaxDigits) digits_ += c;
-          else ++scale_;
+          if (digits_.size() < kMaxDigits) {
+            digits_ += c;
+          } else {
+            ++scale_;
+            inexact_ = inexact_ || c != '0';
+          }
         }
         return true;
       }
@@ -50,6 +59,8 @@ bool NumberScanner::Feed(char c) {
         } else if (digits_.size() < kMaxDigits) {
           digits_ += c;
           --scale_;
+        } else {
+          inexact_ = inexact_ || c != '0';
         }
         return true;
       }
@@ -82,13 +93,22 @@ bool NumberScanner::Feed(char c) {
 
 double NumberScanner::Value() const {
   if (digits_.empty()) return negative_ ? -0.0 : 0.0;
-  const long long power = scale_ + (exponentNegative_ ? -exponent_ : exponent_);
-  const std::string text = digits_ + "e" + std::to_string(power);
+  long long power = scale_ + (exponentNegative_ ? -exponent_ : exponent_);
+  std::string text = digits_;
+  if (inexact_) {
+    // A 1 after the kept digits stands for the dropped ones: like them it lies strictly
+    // between the kept digits and the next number of that length, where no double and no
+    // point halfway between two doubles lies, so both round alike.
+    text += '1';
+    --power;
+  }
+  const std::size_t digitCount = text.size();
+  text += "e" + std::to_string(power);
   double v = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec == std::errc::result_out_of_range) {
     // Too large or too small for a double: the magnitude decides which.
-    const long long magnitude = power + static_cast<long long>(digits_.size());
+    const long long magnitude = power + static_cast<long long>(digitCount);
     v = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   }
   return negative_ ? -v : v;

@@ -21,6 +21,7 @@ class NumberScanner {
   bool negative_ = false;
   bool exponentNegative_ = false;
   std::string digits_;  // significant digits, without leading zeros
+  bool inexact_ = false;  // a digit that did not fit into digits_ was not 0
   long long scale_ = 0;  // power of ten that the digits stand for
   long long exponent_ = 0;
 };
