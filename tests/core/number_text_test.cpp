@@ -27,6 +27,11 @@ TEST(NumberText, NumbersBeyondTheRange) {
   EXPECT_EQ(NumericValue("1e-999"), 0.0);
   EXPECT_DOUBLE_EQ(NumericValue("0." + std::string(2000, '0') + "1e2001"), 1.0);
   EXPECT_DOUBLE_EQ(NumericValue("1e40"), 1e40);
+  // Digits past the ones kept still decide the rounding: just above the halfway point
+  // between 1 and the next double.
+  const std::string halfway = "1.00000000000000011102230246251565404236316680908203125";
+  EXPECT_EQ(NumericValue(halfway + std::string(800, '0') + "1"), 1.0000000000000002);
+  EXPECT_EQ(NumericValue(halfway), 1.0);
 }
 
 }  // namespace
