@@ -1,5 +1,7 @@
 #include "support/pty_session.h"
 
+#include "platform/cp866.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -28,35 +30,15 @@ std::runtime_error SystemError(const std::string& what, int error = errno) {
   return std::runtime_error(what + ": " + std::strerror(error));
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < text.size(); ++k) {
-      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    char32_t c = 0;
+    if (!cp866_detail::DecodeUtf8(text, i, c)) {
+      c = 0xFFFD;  // not UTF-8: matches nothing on the screen
+      ++i;
     }
     out += c;
-    i += extra + 1;
   }
   return out;
 }
