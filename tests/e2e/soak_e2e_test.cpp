@@ -233,8 +233,19 @@ bool WaitingForKey(pid_t pid) {
 #elif defined(__aarch64__)
   return number == 73 && timeout == 0;  // ppoll
 #else
-#error "the soak needs the poll() system call numbers of this machine"
+  return false;  // numbers not known here: SystemCallVisible says no
 #endif
+}
+
+// Whether this machine lets the test see a process's system call (Linux /proc, with the
+// right to look at its own child, and poll's numbers known).
+bool SystemCallVisible(pid_t pid) {
+#if !defined(__x86_64__) && !defined(__aarch64__)
+  return false;
+#endif
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  std::string first;
+  return static_cast<bool>(in >> first);
 }
 
 // What the screen shows, as far as driving the program safely needs to know it.
@@ -406,7 +417,9 @@ TEST_F(KeyStormSoak, TheProgramSurvivesAndStillComputesASodiumConsultation) {
       EnvironmentNumber("SOAK_SECONDS") ? static_cast<double>(*EnvironmentNumber("SOAK_SECONDS")) : kDefaultSeconds;
   ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s)) << pty.ScreenText();
   InputQueue queue(pty.Pid());
-  ASSERT_TRUE(queue.Usable());
+  if (!queue.Usable() || !SystemCallVisible(pty.Pid())) {
+    GTEST_SKIP() << "the storm needs /proc to tell when the program waits for a key";
+  }
   ASSERT_TRUE(Settle(queue));
   const std::vector<std::string> filesAtTitle = OpenFiles(pty.Pid());
 
@@ -570,6 +583,9 @@ TEST_F(KeyStormSoak, TheScreenIsWholeAfterQuickResizes) {
   pty.Send(" ");
   ASSERT_TRUE(pty.WaitForText("Выбеpите возpаст", 5s)) << pty.ScreenText();
   InputQueue queue(pty.Pid());
+  if (!queue.Usable() || !SystemCallVisible(pty.Pid())) {
+    GTEST_SKIP() << "the test needs /proc to tell when the program waits for a key";
+  }
   ASSERT_TRUE(Settle(queue));
   const std::string whole = pty.ScreenText();
   ASSERT_NE(whole.find("15 лет и более"), std::string::npos);
