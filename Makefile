@@ -1,12 +1,13 @@
-# The two commands of the README: `make run` and `make test`; `make bench` measures the
-# program on a terminal beside dialog --menu.
+# The two commands of the README: `make run` and `make test`. Besides: `make soak` for the
+# long key storm, `make fuzz` for the fuzz targets, `make bench` to measure the program on a
+# terminal beside dialog --menu.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev
 BENCH_PACKAGES := dialog
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench soak clean
 
 all: build
 
@@ -33,6 +34,14 @@ bench: configure
 	@sh tools/ensure-packages.sh $(BENCH_PACKAGES)
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vandorisema_bench
 	@$(BUILD_DIR)/vandorisema_bench
+
+# The key storm of the test suite, long: SOAK_SECONDS of random keys with a fresh seed
+# (SOAK_SEED=n to repeat one; SOAK_KEYS=n to replay exactly the first n keys of it).
+SOAK_SECONDS ?= 300
+SOAK_SEED ?= $(shell date +%s)
+soak: build
+	@cd $(BUILD_DIR) && SOAK_SECONDS=$(SOAK_SECONDS) SOAK_SEED=$(SOAK_SEED) $(if $(SOAK_KEYS),SOAK_KEYS=$(SOAK_KEYS)) \
+	  ./vandorisema_tests --gtest_filter='KeyStormSoak.*'
 
 clean:
 	rm -rf $(BUILD_DIR)

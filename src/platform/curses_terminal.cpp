@@ -371,6 +371,9 @@ std::optional<TermKey> CursesTerminal::ReadKey(bool wait) {
     if (r == KEY_CODE_YES) {
       switch (wc) {
         case KEY_RESIZE:
+          // Sizes in between may have cut the terminal's screen although the last size
+          // is the one drawn before, so the whole screen is sent again, not what changed.
+          clearok(curscr, TRUE);
           if (s_->havePresented) Present(s_->last);
           continue;
         case KEY_UP: return ExtendedKey(scan::kUp);

@@ -1,0 +1,141 @@
+// One whole consultation with real keys in a pseudo-terminal, from the title screen to the
+// saved sheet and out through Esc, looked at the way the doctor sees it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace vand::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Fixture(const char* name) {
+  std::ifstream in(std::filesystem::path(VAND_SOURCE_DIR) / "tests/core/fixtures" / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Blue #0000AA as a 256-colour terminal shows it (#0000AF).
+constexpr int kBlue256 = 19;
+
+struct ConsultationE2e : ::testing::Test {
+  void SetUp() override {
+    dir.CopyData("baza.dat");
+    dir.CopyData("valthelp.dat");
+    pty.Start({VAND_BINARY}, dir.Path());
+  }
+  // Waits for a text, failing with the screen as it stands.
+  void Expect(std::string_view text) {
+    ASSERT_TRUE(pty.WaitForText(text, 5s)) << "waiting for \"" << text << "\"\n" << pty.ScreenText();
+  }
+  // The screen once the program has drawn everything the last key brought.
+  void Settle() { ASSERT_TRUE(pty.WaitForQuiet(150ms)); }
+  bool Highlighted(int row) const { return pty.Cell(row, 34).bg.index == kBlue256; }
+  bool Has(int row, std::string_view text) const { return pty.RowText(row).find(text) != std::string::npos; }
+  std::string Columns(int row, int from, int to) const {
+    std::string s;
+    for (int col = from; col <= to; ++col) s += pty.Cell(row, col).text;
+    return s;
+  }
+
+  // From the ion list with sodium highlighted: 130 mmol/l, the results, the save prompt.
+  void SodiumToFileName() {
+    pty.SendKey(Key::Enter);
+    Expect("Введите концентpацию иона в плазме");
+    pty.Send("130\r");
+    Expect("РЕЗУЛЬТАТЫ  РАСЧЕТОВ");
+    Settle();
+    EXPECT_EQ(Columns(7, 23, 37), "15 лет и более.");
+    EXPECT_EQ(Columns(7, 46, 50), " 70.0");
+    EXPECT_EQ(Columns(16, 50, 55), " 126.0");
+    EXPECT_EQ(Columns(17, 50, 59), " 146.5 мл.");
+    pty.Send(" ");
+    Expect("Сохpанить pезультаты в файле");
+    pty.SendKey(Key::Down);
+    pty.SendKey(Key::Down);
+    pty.SendKey(Key::Enter);
+    Expect("Введите название файла?");
+  }
+
+  TempDir dir;
+  PtySession pty;
+};
+
+TEST_F(ConsultationE2e, FromTheTitleToSavedSheetsAndOutThroughEsc) {
+  Expect("нажмите любую клавишу");
+  pty.Send(" ");
+  Expect("Выбеpите возpаст");
+  Settle();
+  // Age list: the highlight (blue background) starts on the first row and follows Down.
+  EXPECT_TRUE(Highlighted(9));
+  EXPECT_FALSE(Highlighted(10));
+  pty.SendKey(Key::Down);
+  ASSERT_TRUE(pty.WaitFor([&](const PtySession&) { return Highlighted(10); }, 5s)) << pty.ScreenText();
+  EXPECT_FALSE(Highlighted(9));
+
+  // F1 opens the help on the age list's topic; Esc closes it with the list as it was.
+  pty.SendKey(Key::F1);
+  Expect("ВЫБОР ВОЗРАСТНОЙ ГРУППЫ");
+  Settle();
+  EXPECT_EQ(pty.Find("ВЫБОР ВОЗРАСТНОЙ ГРУППЫ")->row, 6);
+  EXPECT_TRUE(Has(25, "-движение по тексту")) << pty.RowText(25);
+  pty.Send("\x1b");
+  Expect("Выбеpите возpаст");
+  Settle();
+  EXPECT_FALSE(pty.Find("ВЫБОР ВОЗРАСТНОЙ ГРУППЫ").has_value());
+  EXPECT_TRUE(Highlighted(10));
+
+  pty.SendKey(Key::End);  // "15 лет и более", the last of the fourteen
+  ASSERT_TRUE(pty.WaitFor([&](const PtySession&) { return Highlighted(22); }, 5s)) << pty.ScreenText();
+  EXPECT_TRUE(Has(22, "15 лет и более"));
+  pty.SendKey(Key::Enter);
+
+  // The prompt box, and the answer echoed after the question with the cursor behind it.
+  Expect("Введите массу тела больного, в кг?");
+  pty.Send("70");
+  Expect("Введите массу тела больного, в кг? 70");
+  Settle();
+  EXPECT_EQ(pty.Find("70"), (Position{7, 47}));
+  EXPECT_TRUE(pty.CursorVisible());
+  EXPECT_EQ(pty.CursorPosition(), (Position{7, 49}));
+  pty.Send("\r");
+  Expect("На сколько часов от суток пpоводится pасчет?");
+  pty.Send("12\r");
+  Expect("Для какого иона pасчет?");
+  pty.SendKey(Key::Down);  // sodium
+  SodiumToFileName();
+  pty.Send("result.txt\r");
+  Expect("Для какого иона pасчет?");
+  EXPECT_EQ(dir.Read("result.txt"), Fixture("sheet_sodium.txt"));
+
+  // The same sheet once more, the name typed in Cyrillic: on disk it is UTF-8 again.
+  SodiumToFileName();
+  pty.Send("отчет.txt");
+  Expect("Введите название файла? отчет.txt");
+  pty.Send("\r");
+  Expect("Для какого иона pасчет?");
+  EXPECT_TRUE(std::filesystem::exists(dir / "отчет.txt"));
+  EXPECT_EQ(dir.Read("отчет.txt"), Fixture("sheet_sodium.txt"));
+
+  // Esc in the ion list: the closing drawing, a key, and the terminal is given back.
+  Settle();
+  pty.Send("\x1b");
+  ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return p.ScreenText().find("⢸") != std::string::npos; }, 5s))
+      << pty.ScreenText();
+  Settle();
+  pty.Send("q");
+  const auto status = pty.WaitExit(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_FALSE(pty.AltScreen());
+  EXPECT_TRUE(pty.CursorVisible());
+}
+
+}  // namespace
+}  // namespace vand::test
