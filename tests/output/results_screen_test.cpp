@@ -13,36 +13,16 @@
 namespace vand {
 namespace {
 
+using test::Consultation;
+using test::SodiumWithConcentration;
+using test::PotassiumWithoutConcentration;
+
 using test::FakeTerminal;
 using test::FixtureLines;
 using test::RowText;
 using test::VirtualClock;
 
 constexpr int kFirstRow = 4, kLastRow = 20, kLeft = 5, kRight = 76;
-
-// A 14-character age label, a sodium level above the reference and so a negative deficit
-// and total dose.
-struct Consultation {
-  NormsTable norms;
-  ConsultationInput input;
-  DoseResult result;
-};
-
-Consultation SodiumWithConcentration() {
-  Consultation c;
-  c.input = {7, 12.5f, 18, kIonSodium, 150};
-  c.norms.At(kIonSodium, 7) = 3.0f;
-  c.result = {37.5f, 28.125f, 16.45f, -35.5f, -19.05f};
-  return c;
-}
-
-Consultation PotassiumWithoutConcentration() {
-  Consultation c;
-  c.input = {1, 3.2f, 1, kIonPotassium, 0};
-  c.norms.At(kIonPotassium, 1) = 0.5f;
-  c.result = {1.6f, 0.0667f, 0.0667f, 0, 0.0667f};
-  return c;
-}
 
 struct Shown {
   FakeTerminal term;

@@ -16,31 +16,11 @@
 namespace vand {
 namespace {
 
+using test::Consultation;
+using test::SodiumWithConcentration;
+using test::PotassiumWithoutConcentration;
+
 using test::FixtureBytes;
-
-struct Consultation {
-  NormsTable norms;
-  ConsultationInput input;
-  DoseResult result;
-};
-
-// The consultations of the results screen's tests: a 14-character age label and a
-// negative deficit, and one without a concentration.
-Consultation SodiumWithConcentration() {
-  Consultation c;
-  c.input = {7, 12.5f, 18, kIonSodium, 150};
-  c.norms.At(kIonSodium, 7) = 3.0f;
-  c.result = {37.5f, 28.125f, 16.45f, -35.5f, -19.05f};
-  return c;
-}
-
-Consultation PotassiumWithoutConcentration() {
-  Consultation c;
-  c.input = {1, 3.2f, 1, kIonPotassium, 0};
-  c.norms.At(kIonPotassium, 1) = 0.5f;
-  c.result = {1.6f, 0.0667f, 0.0667f, 0, 0.0667f};
-  return c;
-}
 
 Consultation WideAbsoluteRequirement() {
   Consultation c = SodiumWithConcentration();
