@@ -43,14 +43,15 @@ OutputChoice ChooseOutput(Machine& m, const AccessoryKeyHandler& accessoryKey) {
   return OutputChoice::None;  // F10 or Esc
 }
 
-void Print(Machine& m, const std::string& sheet, Printer& printer) {
+void Print(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
+           Printer& printer) {
   Console& c = m.console;
   c.CopyPage(0, 2);
   WriteWaitBox(c, 22, " ╔═════════════════════════════════╗ "_cp, " ║      Пожалуйста, подождите!     ║ "_cp,
                " ║      Печатается документ...     ║ "_cp, " ╚═════════════════════════════════╝ "_cp);
   {
     OutputFile file(kPrintFileName, sys::WriteMode::Replace);
-    file.Write(sheet);
+    WriteResultsSheet(file, norms, input, result);
     file.Close();
   }
   c.Present();  // the wait box stays on the screen while the sheet is handed over
@@ -143,7 +144,7 @@ void OutputResults(Machine& m, const NormsTable& norms, const ConsultationInput&
     case OutputChoice::None:
       return;
     case OutputChoice::Print:
-      Print(m, ResultsSheetText(norms, input, result), printer);
+      Print(m, norms, input, result, printer);
       return;
     case OutputChoice::Save:
       Save(m, ResultsSheetText(norms, input, result), accessoryKey);
