@@ -5,6 +5,7 @@
 
 #include "errors/file_io.h"
 #include "errors/run_time_error.h"
+#include "output/labels.h"
 #include "output/results_sheet.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
@@ -49,20 +50,11 @@ void Print(Machine& m, const NormsTable& norms, const ConsultationInput& input, 
   c.CopyPage(0, 2);
   WriteWaitBox(c, 22, " ╔═════════════════════════════════╗ "_cp, " ║      Пожалуйста, подождите!     ║ "_cp,
                " ║      Печатается документ...     ║ "_cp, " ╚═════════════════════════════════╝ "_cp);
-  {
-    OutputFile file(kPrintFileName, sys::WriteMode::Replace);
-    WriteResultsSheet(file, norms, input, result);
-    file.Close();
-  }
   c.Present();  // the wait box stays on the screen while the sheet is handed over
-  PrintOutcome outcome;
-  {
-    // Once handed over the file goes, also when the program is stopped meanwhile.
-    struct RemovePrintFile {
-      ~RemovePrintFile() { sys::RemoveFile(kPrintFileName); }
-    } removal;
-    outcome = printer.Print(kPrintFileName);
-  }
+  // The sheet goes to the printer straight from memory: no file that another run of the
+  // program could share or that a link could redirect.
+  const std::string title = std::string("Вандорисема: "_cp) + std::string(IonName(input.ion));
+  const PrintOutcome outcome = printer.Print(title, ResultsSheetText(norms, input, result));
   // A sheet that did not reach the printer is said so, never passed over in silence.
   if (outcome == PrintOutcome::NotStarted) throw RunTimeError(68);
   if (outcome == PrintOutcome::Failed) throw RunTimeError(25);

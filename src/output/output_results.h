@@ -11,7 +11,6 @@
 
 namespace vand {
 
-inline constexpr const char* kPrintFileName = "valt_prn.tmp";
 inline constexpr HelpTopic kOutputListTopic{278, 339};
 inline constexpr HelpTopic kFileNameTopic{341, 395};
 

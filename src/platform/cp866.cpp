@@ -27,6 +27,16 @@ std::string Cp866ToUtf8(std::string_view cp866) {
   return out;
 }
 
+std::string Cp866TextToUtf8(std::string_view cp866) {
+  std::string out;
+  out.reserve(cp866.size() * 2);
+  for (char ch : cp866) {
+    const auto code = static_cast<std::uint8_t>(ch);
+    AppendUtf8(out, code < 0x20 || code == 0x7F ? char32_t{code} : Cp866ToUnicode(code));
+  }
+  return out;
+}
+
 std::optional<std::string> Utf8ToCp866(std::string_view utf8) {
   std::string out;
   std::size_t i = 0;

@@ -55,6 +55,9 @@ constexpr char32_t Cp866ToUnicode(std::uint8_t code) { return kCp866Glyphs[code]
 
 // UTF-8 text of CP866 bytes, as the screen font shows them (for file names and tests).
 std::string Cp866ToUtf8(std::string_view cp866);
+// UTF-8 of CP866 text as a file or a printer takes it: the control codes stay what they
+// are (CR LF ends a line), every other code is its character of the screen font.
+std::string Cp866TextToUtf8(std::string_view cp866);
 // CP866 bytes of UTF-8 text; nullopt when the text is not UTF-8 or leaves the code page.
 std::optional<std::string> Utf8ToCp866(std::string_view utf8);
 void AppendUtf8(std::string& out, char32_t c);

@@ -31,7 +31,9 @@ struct Outcome {
   ListViewState list;
   int bells = 0;
   bool ended = false;  // the program ended by itself
+  std::vector<std::string> titles;
   std::vector<std::string> printed;
+  TextPage screenWhilePrinting{};
 
   std::string Row(int row, int from = 1, int to = 80) const { return test::RowText(screen, row, from, to); }
   bool Has(int row, std::string_view text) const { return Row(row).find(text) != std::string::npos; }
@@ -65,9 +67,10 @@ struct Scenario : ::testing::Test {
     test::VirtualClock clock;
     test::FakePrinter printer;
     printer.outcome = printing;
+    Outcome out;
+    printer.whilePrinting = [&] { out.screenWhilePrinting = term.lastText; };
     Session s(term, clock, printer);
     script(term);
-    Outcome out;
     try {
       RunProgram(s);
       out.ended = true;
@@ -77,6 +80,7 @@ struct Scenario : ::testing::Test {
     out.mode = s.machine.console.Mode();
     out.list = s.machine.list;
     out.bells = term.bells;
+    out.titles = printer.titles;
     out.printed = printer.printed;
     return out;
   }
@@ -260,11 +264,13 @@ TEST_F(Scenario, SaverAndCalculatorFromAPromptAndFromAList) {
   EXPECT_EQ(list.At(10, 34).bg, 1);  // still the second item
 }
 
-TEST_F(Scenario, PrintingHandsTheSheetOverAndRemovesTheTemporaryFile) {
+TEST_F(Scenario, PrintingHandsTheSheetOverUnderTheWaitBoxAndWritesNoFile) {
   const Outcome out = Play([](test::FakeTerminal& t) { ToOutputList(t), t.Key(scan::kDown).Enter(); });
   ASSERT_EQ(out.printed.size(), 1u);
   EXPECT_EQ(out.printed[0], Fixture("sheet_sodium.txt"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "valt_prn.tmp"));
+  EXPECT_EQ(out.titles[0], "Вандорисема: Натpий"_cp);
+  EXPECT_EQ(test::RowText(out.screenWhilePrinting, 13, 22, 58), " ║      Печатается документ...     ║ ");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);  // baza.dat, valthelp.dat
   EXPECT_TRUE(out.Has(10, "Для какого иона pасчет?"));
 }
 
@@ -276,7 +282,6 @@ TEST_F(Scenario, APrinterThatIsMissingOrFailsIsExplained) {
   for (const Case& c : {Case{PrintOutcome::NotStarted, "Device unavailable"}, Case{PrintOutcome::Failed, "Device fault"}}) {
     const Outcome box = Play([](test::FakeTerminal& t) { ToOutputList(t), t.Key(scan::kDown).Enter(); }, c.outcome);
     EXPECT_TRUE(box.Has(12, c.english)) << box.Row(12);
-    EXPECT_FALSE(std::filesystem::exists(dir / "valt_prn.tmp"));
     const Outcome after = Play([](test::FakeTerminal& t) { ToOutputList(t), t.Key(scan::kDown).Enter().Type("k"); },
                                c.outcome);
     EXPECT_TRUE(after.Has(25, "Когда прочтете, нажмите любую клавишу !"));  // the title screen again

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ const Explanation kDeviceFault{"Device fault (Отказ устройства)",
 constexpr const char* kTitle = "Расчет коррекции электролитного баланса";
 constexpr const char* kAgeList = "Выбеpите возpаст";
 constexpr const char* kBodyMass = "Введите массу тела больного, в кг?";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
@@ -194,7 +200,9 @@ const PrintFault kPrintFaults[] = {
 
 struct FailingPrint : FaultsE2e, ::testing::WithParamInterface<PrintFault> {};
 
-TEST_P(FailingPrint, IsExplainedAndTakesThePrintFileAway) {
+// The doctor is told, and the results stay: the output list comes back over them, and
+// the sheet can be saved instead.
+TEST_P(FailingPrint, IsExplainedAndKeepsTheResults) {
   // PATH holds only a directory of the test's own, so no lp of the machine can answer.
   const fs::path bin = dir / "bin";
   fs::create_directory(bin);
@@ -205,17 +213,47 @@ TEST_P(FailingPrint, IsExplainedAndTakesThePrintFileAway) {
   auto env = DefaultTerminalEnvironment();
   env.push_back("PATH=" + bin.string());
   Start({VAND_BINARY}, env);
-  Print();
+  ToOutputList();
+  const std::string results = pty().ScreenText();
+  pty().SendKey(Key::Down);
+  pty().Send("\r");
   ExpectExplained(GetParam().explanation);
-  EXPECT_FALSE(fs::exists(dir / "valt_prn.tmp"));
   if (GetParam().lp) {
-    EXPECT_EQ(dir.Read("lp-called"), "valt_prn.tmp");
+    EXPECT_EQ(dir.Read("lp-called"), "-t Вандорисема: Натpий -o document-format=text/plain");
   }
-  ExpectWorkingAfterwards();
+  pty().Send(" ");
+  ASSERT_TRUE(pty().WaitFor([](const PtySession& p) { return !p.Find("Device"); }, kWait)) << pty().ScreenText();
+  Expect("Сохpанить pезультаты в файле");
+  EXPECT_EQ(pty().ScreenText(), results);
+  pty().SendKey(Key::End);
+  pty().Send("\r");
+  Expect("Введите название файла?");
+  pty().Send("res.txt\r");
+  Expect("Для какого иона pасчет?");
+  EXPECT_EQ(dir.Read("res.txt"), ReadFile(fs::path(VAND_SOURCE_DIR) / "tests/core/fixtures/sheet_sodium.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FailingPrint, ::testing::ValuesIn(kPrintFaults),
                          [](const auto& info) { return std::string(info.param.why); });
+
+// What lp says on its output and error never reaches the screen.
+TEST_F(FaultsE2e, ASpoolerThatTalksLeavesTheScreenAlone) {
+  const fs::path bin = dir / "bin";
+  fs::create_directory(bin);
+  dir.Write("bin/lp",
+            "#!/bin/sh\n/bin/cat > printed\necho 'request id is pdf-1 (0 file(s))'\necho 'lp: warning' >&2\n"
+            "printf '\\033[2J\\033[1;1HJUNK' >&2\n");
+  fs::permissions(bin / "lp", fs::perms::owner_all);
+  auto env = DefaultTerminalEnvironment();
+  env.push_back("PATH=" + bin.string());
+  Start({VAND_BINARY}, env);
+  Print();
+  Expect("Для какого иона pасчет?");
+  ASSERT_TRUE(pty().WaitForQuiet(200ms));
+  for (const char* talk : {"request id", "warning", "JUNK"}) EXPECT_FALSE(pty().Find(talk)) << pty().ScreenText();
+  EXPECT_EQ(dir.Read("printed"),
+            Cp866TextToUtf8(ReadFile(fs::path(VAND_SOURCE_DIR) / "tests/core/fixtures/sheet_sodium.txt")));
+}
 
 // A failure that the table cannot name (here ELOOP, a directory that is a symbolic link
 // to itself) ends the program with the crash report and a notice on the normal screen.

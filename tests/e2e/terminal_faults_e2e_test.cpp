@@ -135,7 +135,8 @@ TEST_P(HangUpIn, EndsTheProgramAtOnceWithNothingLeftRunning) {
   // Within a second, with half a second more for a loaded machine.
   EXPECT_LT(took, 1500ms) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
   EXPECT_EQ(LiveProcessesOfSession(pty.Pid()), std::vector<int>{});
-  EXPECT_FALSE(std::filesystem::exists(dir / "valt_prn.tmp"));
+  // Nothing left behind in the working directory, the print job included.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);  // baza.dat, bin
 }
 
 INSTANTIATE_TEST_SUITE_P(, HangUpIn, ::testing::ValuesIn(kWaits),

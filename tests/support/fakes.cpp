@@ -1,8 +1,5 @@
 #include "support/fakes.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/cp866.h"
 
 namespace vand::test {
@@ -48,9 +45,10 @@ std::optional<TermKey> FakeTerminal::ReadKey(bool wait) {
   return key;
 }
 
-PrintOutcome FakePrinter::Print(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  printed.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+PrintOutcome FakePrinter::Print(std::string_view title, std::string_view sheet) {
+  if (whilePrinting) whilePrinting();
+  titles.emplace_back(title);
+  printed.emplace_back(sheet);
   return outcome;
 }
 

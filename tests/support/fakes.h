@@ -3,6 +3,7 @@
 // speed, and the test reads the screen, the bells and the tones afterwards.
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -75,9 +76,11 @@ class VirtualClock final : public Clock {
 // A printer that keeps what it was given.
 class FakePrinter final : public Printer {
  public:
-  PrintOutcome Print(const std::string& path) override;
+  PrintOutcome Print(std::string_view title, std::string_view sheet) override;
   PrintOutcome outcome = PrintOutcome::Printed;
-  std::vector<std::string> printed;  // the bytes of each file handed over
+  std::function<void()> whilePrinting;  // called as each job is handed over
+  std::vector<std::string> titles;   // CP866, one a job
+  std::vector<std::string> printed;  // the CP866 sheet of each job
 };
 
 // The text of row `row` of a page, columns from..to, as UTF-8 (the screen font's glyphs).
