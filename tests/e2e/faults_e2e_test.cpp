@@ -221,10 +221,10 @@ TEST_P(FailingPrint, IsExplainedAndKeepsTheResults) {
   if (GetParam().lp) {
     EXPECT_EQ(dir.Read("lp-called"), "-t Вандорисема: Натpий -o document-format=text/plain");
   }
+  // A key: the output list over the same results, the box gone without a trace.
   pty().Send(" ");
-  ASSERT_TRUE(pty().WaitFor([](const PtySession& p) { return !p.Find("Device"); }, kWait)) << pty().ScreenText();
-  Expect("Сохpанить pезультаты в файле");
-  EXPECT_EQ(pty().ScreenText(), results);
+  ASSERT_TRUE(pty().WaitFor([&](const PtySession& p) { return p.ScreenText() == results; }, kWait))
+      << pty().ScreenText();
   pty().SendKey(Key::End);
   pty().Send("\r");
   Expect("Введите название файла?");

@@ -479,10 +479,9 @@ TEST_P(RefusedPrint, IsExplainedAndKeepsTheResults) {
   PrintOneConsultation();
   const auto shown = [](const PtySession& p) { return p.Find("Device fault") && p.Find("Аппаратная ошибка"); };
   ASSERT_TRUE(pty.WaitFor(shown, kWait)) << pty.ScreenText();
+  // A key: the output list over the same results, the box gone without a trace.
   pty.Send(" ");
-  ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return !p.Find("Device fault"); }, kWait)) << pty.ScreenText();
-  Expect("Сохpанить pезультаты в файле");
-  EXPECT_EQ(pty.ScreenText(), results);
+  ASSERT_TRUE(pty.WaitFor([&](const PtySession& p) { return p.ScreenText() == results; }, kWait)) << pty.ScreenText();
   EXPECT_EQ(scheduler.Client({"lpstat", "-W", "all", "-o"}).output, "");  // nothing was queued
   EXPECT_FALSE(fs::exists(output));
 }
