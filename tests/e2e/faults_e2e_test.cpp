@@ -214,6 +214,7 @@ TEST_P(FailingPrint, IsExplainedAndKeepsTheResults) {
   env.push_back("PATH=" + bin.string());
   Start({VAND_BINARY}, env);
   ToOutputList();
+  ASSERT_TRUE(pty().WaitForQuiet(150ms));  // the list drawn whole
   const std::string results = pty().ScreenText();
   pty().SendKey(Key::Down);
   pty().Send("\r");

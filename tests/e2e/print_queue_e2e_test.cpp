@@ -370,6 +370,7 @@ struct PrintQueueE2e : ::testing::Test {
     Expect("РЕЗУЛЬТАТЫ  РАСЧЕТОВ");
     pty.Send(" ");
     Expect("Распечатать pезультаты");
+    ASSERT_TRUE(pty.WaitForQuiet(150ms));  // the list drawn whole
     results = pty.ScreenText();
     pty.SendKey(Key::Down);
     pty.Send("\r");
@@ -415,7 +416,7 @@ TEST_F(PrintQueueE2e, APdfQueuePrintsTheSheetInCyrillicWithItsFrame) {
   ASSERT_TRUE(scheduler.Admin({"lpadmin", "-p", "pdf", "-E", "-v", "file://" + output.string(), "-P", kPdfDriver}));
   ASSERT_TRUE(scheduler.Admin({"lpadmin", "-d", "pdf"}));
   StartProgram();
-  PrintOneConsultation();
+  ASSERT_NO_FATAL_FAILURE(PrintOneConsultation());
   // Queued: the program is back at the ion list, no explanation in between.
   Expect("Для какого иона pасчет?");
   EXPECT_FALSE(pty.Find("Device")) << pty.ScreenText();
@@ -448,7 +449,7 @@ TEST_F(PrintQueueE2e, ARawQueueReceivesTheCodePageBytes) {
       {"lpadmin", "-p", "raw", "-E", "-v", "socket://127.0.0.1:" + std::to_string(printer.Port())}));
   // The destination named by PRINTER, as the README says lp takes it.
   StartProgram({"PRINTER=raw", "VANDORISEMA_PRINT=raw"});
-  PrintOneConsultation();
+  ASSERT_NO_FATAL_FAILURE(PrintOneConsultation());
   Expect("Для какого иона pасчет?");
   const auto received = printer.Received(kJobWait);
   ASSERT_TRUE(received.has_value()) << scheduler.Logs();
@@ -476,7 +477,7 @@ TEST_P(RefusedPrint, IsExplainedAndKeepsTheResults) {
   for (std::string& e : env)
     if (e == "CUPS_SERVER=") e += (spool / "none.sock").string();  // a scheduler that is not there
   StartProgram(env);
-  PrintOneConsultation();
+  ASSERT_NO_FATAL_FAILURE(PrintOneConsultation());
   const auto shown = [](const PtySession& p) { return p.Find("Device fault") && p.Find("Аппаратная ошибка"); };
   ASSERT_TRUE(pty.WaitFor(shown, kWait)) << pty.ScreenText();
   // A key: the output list over the same results, the box gone without a trace.
