@@ -22,11 +22,11 @@ namespace {
 
 enum class Step { AgeGroup, BodyMass, Hours, Ion, Concentration, Leave };
 
-constexpr HelpTopic kAgeGroupTopic{2, 53};
-constexpr HelpTopic kBodyMassTopic{55, 106};
-constexpr HelpTopic kHoursTopic{108, 160};
-constexpr HelpTopic kIonTopic{162, 217};
-constexpr HelpTopic kConcentrationTopic{219, 276};
+constexpr HelpTopic kAgeGroupTopic = TopicOf(HelpStep::AgeGroup);
+constexpr HelpTopic kBodyMassTopic = TopicOf(HelpStep::BodyMass);
+constexpr HelpTopic kHoursTopic = TopicOf(HelpStep::Hours);
+constexpr HelpTopic kIonTopic = TopicOf(HelpStep::Ion);
+constexpr HelpTopic kConcentrationTopic = TopicOf(HelpStep::Concentration);
 
 // The value of an answer, or nullopt when it is too large for a single-precision real.
 std::optional<float> AnswerValue(const std::string& answer) {

@@ -12,8 +12,8 @@
 namespace vand {
 
 inline constexpr const char* kPrintFileName = "valt_prn.tmp";
-inline constexpr HelpTopic kOutputListTopic{278, 339};
-inline constexpr HelpTopic kFileNameTopic{341, 395};
+inline constexpr HelpTopic kOutputListTopic = TopicOf(HelpStep::OutputList);
+inline constexpr HelpTopic kFileNameTopic = TopicOf(HelpStep::FileName);
 
 void OutputResults(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
                    Printer& printer, const AccessoryKeyHandler& accessoryKey);

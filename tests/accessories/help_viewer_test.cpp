@@ -80,7 +80,7 @@ struct HelpFixture {
   test::FakeTerminal& script = term.fake;
 };
 
-constexpr HelpTopic kAgeGroups{2, 53};  // 52 lines
+constexpr HelpTopic kAgeGroups = TopicOf(HelpStep::AgeGroup);  // 52 lines
 
 TEST(HelpViewer, ScrollsByLinesAndPages) {
   HelpFixture f;
