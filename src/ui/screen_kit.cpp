@@ -60,6 +60,10 @@ void DrawKeyBar(Machine& m, const KeyBar& bar) {
 
 }  // namespace
 
+void WriteLines(Console& c, int row, int column, std::initializer_list<std::string_view> lines) {
+  for (const std::string_view line : lines) c.WriteAt(row++, column, line);
+}
+
 void DrawFrame(Machine& m, int top, int left, int width, int height, int fg, int bg) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
   Console& c = m.console;
@@ -85,9 +89,10 @@ void DrawMainScreen(Machine& m) {
   c.SetColour(1, 0);
   c.ClearScreen();
   c.SetColour(0, 5);
-  c.WriteAt(1, 15, " ╔═══════════════════════════════════════════════╗ "_cp);
-  c.WriteAt(2, 15, " ║                                               ║ "_cp);
-  c.WriteAt(3, 15, " ╚═══════════════════════════════════════════════╝ "_cp);
+  WriteLines(c, 1, 15,
+             {" ╔═══════════════════════════════════════════════╗ "_cp,
+              " ║                                               ║ "_cp,
+              " ╚═══════════════════════════════════════════════╝ "_cp});
   c.SetColour(15, 5);
   c.WriteAt(2, 22, "ПРОГРАММНЫЙ   КОМПЛЕКС  =ВАНДОРИСЕМА="_cp);
   DrawKeyBar(m, {m.colours.keyBarFill, true,
