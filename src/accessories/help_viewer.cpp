@@ -42,6 +42,25 @@ std::vector<std::string> LoadTopic(std::optional<InputFile>& file, const HelpTop
   return lines;
 }
 
+// Moves the help window's first shown line by the extended key in lastKey; any other
+// extended key beeps.
+void ScrollHelp(Machine& m) {
+  ErrorLineMark mark(m.errorLine, error_line::kPollsAndMoves);
+  ListViewState& w = m.list;
+  const int lastFirst = std::max(w.itemCount - kHelpTextRows, 0);
+  int s = w.firstShown;
+  switch (static_cast<std::uint8_t>(m.lastKey.size() == 2 ? m.lastKey[1] : 0)) {
+    case scan::kUp: s = std::max(s - 1, 0); break;
+    case scan::kDown: s = std::min(s + 1, lastFirst); break;
+    case scan::kHome: s = 0; break;
+    case scan::kEnd: s = lastFirst; break;
+    case scan::kPgUp: s = std::max(s - kHelpTextRows, 0); break;
+    case scan::kPgDn: s = std::min(s + kHelpTextRows, lastFirst); break;
+    default: m.console.Beep(); return;
+  }
+  w.firstShown = s;
+}
+
 }  // namespace
 
 void ShowHelp(Machine& m, const HelpTopic& topic) {
@@ -96,25 +115,7 @@ void ShowHelp(Machine& m, const HelpTopic& topic) {
       }
     }
   }
-  // The file closes and the lines go as the window closes.
-  ErrorLineMark closing(m.errorLine, error_line::kKeysAndBars);
 }
 
-void ScrollHelp(Machine& m) {
-  ErrorLineMark mark(m.errorLine, error_line::kPollsAndMoves);
-  ListViewState& w = m.list;
-  const int lastFirst = std::max(w.itemCount - kHelpTextRows, 0);
-  int s = w.firstShown;
-  switch (static_cast<std::uint8_t>(m.lastKey.size() == 2 ? m.lastKey[1] : 0)) {
-    case scan::kUp: s = std::max(s - 1, 0); break;
-    case scan::kDown: s = std::min(s + 1, lastFirst); break;
-    case scan::kHome: s = 0; break;
-    case scan::kEnd: s = lastFirst; break;
-    case scan::kPgUp: s = std::max(s - kHelpTextRows, 0); break;
-    case scan::kPgDn: s = std::min(s + kHelpTextRows, lastFirst); break;
-    default: m.console.Beep(); return;
-  }
-  w.firstShown = s;
-}
 
 }  // namespace vand

@@ -22,8 +22,4 @@ inline constexpr int kHelpTextRows = 15;
 // left it, selected 0; items untouched).
 void ShowHelp(Machine& m, const HelpTopic& topic);
 
-// Moves the help window's first shown line by the extended key in lastKey; any other
-// extended key beeps.
-void ScrollHelp(Machine& m);
-
 }  // namespace vand

@@ -12,33 +12,7 @@
 
 namespace vand {
 
-ProgramEnd RunProgram(Session& s) {
-  Machine& m = s.machine;
-  bool normsTried = false;
-  for (;;) {
-    try {
-      if (!normsTried) {
-        // The norms file is read once; a restart works with whatever it gave.
-        normsTried = true;
-        LoadNormsTable(m, s.norms);
-      }
-      RunFromTitle(s);
-      return {};
-    } catch (const RunTimeError& failure) {
-      if (auto end = HandleRunTimeError(m, failure)) return {*end};
-    } catch (const std::bad_alloc&) {
-      if (auto end = HandleRunTimeError(m, RunTimeError(7))) return {*end};
-    }
-  }
-}
-
-void RunFromTitle(Session& s) {
-  Machine& m = s.machine;
-  m.errorLine.Reset();
-  m.colours = ColourScheme{7, 5, 1, 3};
-  ShowTitleScreen(m);
-  RunConsultation(s);
-}
+namespace {
 
 void ShowTitleScreen(Machine& m) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
@@ -62,6 +36,37 @@ void ShowTitleScreen(Machine& m) {
   c.SetColour(14, 1);
   c.WriteAt(25, 5, "Когда прочтете, нажмите любую клавишу !"_cp);
   WaitKey(m);
+}
+
+// The restart point: colour scheme, title screen, then the consultation.
+void RunFromTitle(Session& s) {
+  Machine& m = s.machine;
+  m.errorLine.Reset();
+  m.colours = ColourScheme{7, 5, 1, 3};
+  ShowTitleScreen(m);
+  RunConsultation(s);
+}
+
+}  // namespace
+
+ProgramEnd RunProgram(Session& s) {
+  Machine& m = s.machine;
+  bool normsTried = false;
+  for (;;) {
+    try {
+      if (!normsTried) {
+        // The norms file is read once; a restart works with whatever it gave.
+        normsTried = true;
+        LoadNormsTable(m, s.norms);
+      }
+      RunFromTitle(s);
+      return {};
+    } catch (const RunTimeError& failure) {
+      if (auto end = HandleRunTimeError(m, failure)) return {*end};
+    } catch (const std::bad_alloc&) {
+      if (auto end = HandleRunTimeError(m, RunTimeError(7))) return {*end};
+    }
+  }
 }
 
 void DrawClosingFigure(Machine& m) {

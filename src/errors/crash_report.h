@@ -10,7 +10,6 @@
 namespace vand {
 
 inline constexpr const char* kCrashReportFileName = "valt-!!!.err";
-inline constexpr int kCrashReportLines = 31;
 
 // A number written without a picture: its sign position (a blank, or "-"), its digits
 // and one trailing blank; 2 is " 2 ".
