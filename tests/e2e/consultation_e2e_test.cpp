@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/fixtures.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -15,10 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string Fixture(const char* name) {
-  std::ifstream in(std::filesystem::path(VAND_SOURCE_DIR) / "tests/core/fixtures" / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string Fixture(const char* name) { return test::FixtureBytes("core", name); }
 
 // Blue #0000AA as a 256-colour terminal shows it (#0000AF).
 constexpr int kBlue256 = 19;

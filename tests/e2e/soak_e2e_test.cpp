@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixtures.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -557,7 +558,7 @@ TEST_F(KeyStormSoak, TheProgramSurvivesAndStillComputesASodiumConsultation) {
   pty.Send("check.txt\r");
   ASSERT_TRUE(pty.WaitForText("Для какого иона pасчет?", 5s)) << pty.ScreenText();
   EXPECT_EQ(ReadFile(work / "check.txt"),
-            ReadFile(std::filesystem::path(VAND_SOURCE_DIR) / "tests/core/fixtures/sheet_sodium.txt"));
+            test::FixtureBytes("core", "sheet_sodium.txt"));
 
   // And out through Esc, with the terminal given back.
   Settle(queue);
