@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/fixtures.h"
+#include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -127,12 +128,7 @@ TEST_F(ConsultationE2e, FromTheTitleToSavedSheetsAndOutThroughEsc) {
       << pty.ScreenText();
   Settle();
   pty.Send("q");
-  const auto status = pty.WaitExit(5s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 0);
-  EXPECT_FALSE(pty.AltScreen());
-  EXPECT_TRUE(pty.CursorVisible());
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(0), 5s));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -568,12 +569,7 @@ TEST_F(KeyStormSoak, TheProgramSurvivesAndStillComputesASodiumConsultation) {
       << pty.ScreenText();
   pty.WaitForQuiet(300ms);
   pty.Send("q");
-  const auto status = pty.WaitExit(10s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 0);
-  EXPECT_FALSE(pty.AltScreen());
-  EXPECT_TRUE(pty.CursorVisible());
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(0), 10s));
   EXPECT_FALSE(std::filesystem::exists(work / "valt-!!!.err")) << "crash report written";
 }
 
