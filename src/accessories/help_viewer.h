@@ -6,7 +6,7 @@
 // byte (r - 1) * 71 and holds one line of 69 CP866 characters, padded with blanks, and
 // CR LF. A topic is a range of records, the same range every time it is shown.
 
-#include "ui/accessory_keys.h"
+#include "ui/accessory_handler.h"
 #include "ui/machine.h"
 
 namespace vand {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/closing_figure.h"
-#include "core/consultation.h"
+#include "core/dialogue.h"
 #include "core/norms_file.h"
 #include "core/failure_handler.h"
 #include "platform/cp866.h"

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "calc/consultation.h"
+#include "calc/dose.h"
 #include "calc/norms_table.h"
 #include "platform/printer.h"
-#include "ui/accessory_keys.h"
+#include "ui/accessory_handler.h"
 #include "ui/machine.h"
 
 namespace vand {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "calc/consultation.h"
+#include "calc/dose.h"
 #include "calc/norms_table.h"
 
 namespace vand {

@@ -2,7 +2,7 @@
 // a script from the title screen and looks at what the program left on the screen and
 // on disk when the script ran out.
 
-#include "core/consultation.h"
+#include "core/dialogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "core/consultation.h"
+#include "core/dialogue.h"
 
 #include <cmath>
 #include <limits>
 
-#include "calc/consultation.h"
+#include "calc/dose.h"
 #include "core/accessory_keys.h"
-#include "core/number_text.h"
+#include "calc/number_reading.h"
 #include "core/startup.h"
 #include "output/labels.h"
 #include "output/output_results.h"
