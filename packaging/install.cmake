@@ -17,8 +17,11 @@ function(vand_gzip source output)
 endfunction()
 set(VAND_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${VAND_PACKAGING_OUT}/man/man1 ${VAND_PACKAGING_OUT}/man/ru/man1)
-vand_gzip(${CMAKE_SOURCE_DIR}/man/vandorisema.1 ${VAND_PACKAGING_OUT}/man/man1/vandorisema.1.gz)
-vand_gzip(${CMAKE_SOURCE_DIR}/man/vandorisema.ru.1 ${VAND_PACKAGING_OUT}/man/ru/man1/vandorisema.1.gz)
+# The pages name the version of the project.
+configure_file(${CMAKE_SOURCE_DIR}/man/vandorisema.1 ${VAND_PACKAGING_OUT}/man/man1/vandorisema.1 @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/man/vandorisema.ru.1 ${VAND_PACKAGING_OUT}/man/ru/man1/vandorisema.1 @ONLY)
+vand_gzip(${VAND_PACKAGING_OUT}/man/man1/vandorisema.1 ${VAND_PACKAGING_OUT}/man/man1/vandorisema.1.gz)
+vand_gzip(${VAND_PACKAGING_OUT}/man/ru/man1/vandorisema.1 ${VAND_PACKAGING_OUT}/man/ru/man1/vandorisema.1.gz)
 vand_gzip(${CMAKE_SOURCE_DIR}/packaging/changelog ${VAND_PACKAGING_OUT}/changelog.gz)
 add_custom_target(compressed_docs ALL DEPENDS ${VAND_COMPRESSED})
 
@@ -38,8 +41,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/vandorisema.desktop DESTINATION ${CM
 install(FILES ${VAND_ICON_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${VAND_PACKAGING_OUT}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vandorisema)
 
 # The Debian package: the files above under /usr.
 set(CPACK_GENERATOR DEB)
@@ -65,4 +66,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The lintian overrides belong to the package alone, not to an installation by hand.
+set(VAND_LINTIAN_OVERRIDES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/add_lintian_overrides.cmake.in
+               ${VAND_PACKAGING_OUT}/add_lintian_overrides.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${VAND_PACKAGING_OUT}/add_lintian_overrides.cmake)
 include(CPack)
