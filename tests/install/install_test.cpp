@@ -104,6 +104,8 @@ const LookupCase kLookupCases[] = {
      {"XDG_DATA_DIRS=%T/nowhere", "XDG_DATA_HOME=%T/user"}, nullptr, nullptr, "0.00", false},
 };
 
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.why; }
+
 struct InstalledLookup : Installed, ::testing::WithParamInterface<LookupCase> {};
 
 std::string Expand(std::string s, const std::string& d, const std::string& t) {
