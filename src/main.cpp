@@ -1,5 +1,6 @@
-// Builds the real machine (terminal, clock), hands it to the program and gives the
-// terminal back on every way out.
+// Answers --help and --version, or builds the real machine (terminal, clock, printer,
+// the data places of this system), hands it to the program and gives the terminal back
+// on every way out.
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +12,9 @@
 
 #include "core/command_line.h"
 #include "core/startup.h"
-#include "platform/data_lookup.h"
 #include "platform/clock.h"
 #include "platform/curses_terminal.h"
+#include "platform/data_lookup.h"
 #include "platform/printer.h"
 
 namespace {
