@@ -21,9 +21,9 @@ constexpr int kTextColumn = 6;
 
 // The help file for reading only: nothing is created. A file that is not there leaves
 // every line blank; any other failure goes on to the handler.
-std::optional<InputFile> OpenHelpFile() {
+std::optional<InputFile> OpenHelpFile(const DataFiles& places) {
   try {
-    return std::optional<InputFile>(std::in_place, "valthelp.dat");
+    return std::optional<InputFile>(std::in_place, places.PathOf("valthelp.dat"));
   } catch (const RunTimeError& failure) {
     if (failure.ErrorNumber() != 53) throw;
     return std::nullopt;
@@ -79,7 +79,7 @@ void ShowHelp(Machine& m, const HelpTopic& topic) {
   w.itemCount = lineCount;
 
   // The file stays open while the window is, though it is read only here.
-  std::optional<InputFile> file = OpenHelpFile();
+  std::optional<InputFile> file = OpenHelpFile(m.dataFiles);
   const std::vector<std::string> lines = LoadTopic(file, topic, lineCount);
   const std::string blankLine(kHelpLineLength, ' ');  // below the end of a topic shorter than the window
 

@@ -20,7 +20,7 @@ void ReadNormsTable(NormsItemReader& reader, NormsTable& table) {
 
 void LoadNormsTable(Machine& m, NormsTable& table) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
-  InputFile file(kNormsFileName);
+  InputFile file(m.dataFiles.PathOf(kNormsFileName));
   NormsItemReader reader([&file] { return file.ReadByte(); });
   ReadNormsTable(reader, table);
 }
