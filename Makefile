@@ -1,14 +1,20 @@
 # The two commands of the README: `make run` and `make test`. Besides: `make soak` for the
 # long key storm, `make fuzz` for the fuzz targets, `make bench` to measure the program on a
-# terminal beside dialog --menu.
+# terminal beside dialog --menu. `make install` (PREFIX, DESTDIR) and `make package` (a .deb)
+# install the program like any other.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev zlib1g-dev \
-	cups cups-client cups-bsd cups-filters poppler-utils fonts-dejavu-core
+# The Debian tools are for the tests of the installed files and of the package; zlib, CUPS
+# with its filters, poppler and a font with Cyrillic and box drawing for the printing tests
+# against a print scheduler of their own.
+PACKAGES := cmake g++ make pkg-config python3 libncurses-dev libgtest-dev libvterm-dev \
+  lintian desktop-file-utils groff man-db libxml2-utils dpkg-dev fakeroot file gzip \
+  zlib1g-dev cups cups-client cups-bsd cups-filters poppler-utils fonts-dejavu-core
+PACKAGE_PACKAGES := cmake g++ make pkg-config python3 libncurses-dev dpkg-dev fakeroot file gzip
 BENCH_PACKAGES := dialog
 
-.PHONY: all deps configure build run test bench soak clean
+.PHONY: all deps configure build run test bench soak clean install package
 
 all: build
 
@@ -45,7 +51,23 @@ soak: build
 	  ./vandorisema_tests --gtest_filter='KeyStormSoak.*'
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(PACKAGE_BUILD_DIR)
+
+# Installs into $(DESTDIR)$(PREFIX): `sudo make install`, or PREFIX=~/.local for one user.
+PREFIX ?= /usr/local
+DESTDIR ?=
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# The Debian package, built apart from the development build: Debian's hardening flags,
+# no tests, a stripped program. The .deb lands in $(PACKAGE_BUILD_DIR).
+PACKAGE_BUILD_DIR ?= build-deb
+package:
+	@sh tools/ensure-packages.sh $(PACKAGE_PACKAGES)
+	@cmake -S . -B $(PACKAGE_BUILD_DIR) -DCMAKE_BUILD_TYPE=None -DVAND_DEBIAN_FLAGS=ON -DVAND_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(PACKAGE_BUILD_DIR) -j $(JOBS)
+	@cd $(PACKAGE_BUILD_DIR) && fakeroot cpack -G DEB >/dev/null
+	@ls $(PACKAGE_BUILD_DIR)/*.deb
 
 # The fuzz targets (fuzz/): built with clang++ and libFuzzer into build-fuzz/, each run
 # for FUZZ_SECONDS from the seeds in fuzz/corpus/.

@@ -18,6 +18,7 @@
 #include "errors/run_time_error.h"
 #include "platform/files.h"
 #include "scripted_terminal.h"
+#include "support/temp_dir.h"
 #include "ui/keys.h"
 #include "ui/machine.h"
 
@@ -42,20 +43,9 @@ const std::filesystem::path& OwnDirectory() {
   return dir;
 }
 
-class InOwnDirectory {
- public:
-  InOwnDirectory() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(OwnDirectory()); }
-  ~InOwnDirectory() { std::filesystem::current_path(previous_); }
-  InOwnDirectory(const InOwnDirectory&) = delete;
-  InOwnDirectory& operator=(const InOwnDirectory&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
-
 vand::HelpTopic TopicOf(const std::uint8_t* header) {
   switch (header[0] % 4) {
-    case 0: return {2, 53};     // the age-group topic
+    case 0: return vand::TopicOf(vand::HelpStep::AgeGroup);
     case 1: return {1, 3};      // shorter than the window
     case 2: return {219, 276};  // the last topic, past the end of a short file
     default: {
@@ -97,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Pages before = Snapshot(m.console);
 
   try {
-    InOwnDirectory here;
+    vand::test::CurrentDirectory here(OwnDirectory());
     ShowHelp(m, topic);
   } catch (const RunTimeError& e) {
     // A result beyond the range of double in the calculator; the calculator window is

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/number_text.h"
+#include "calc/number_reading.h"
 #include "fuzz_check.h"
 
 namespace {

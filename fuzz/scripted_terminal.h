@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/terminal.h"
+#include "support/virtual_clock.h"
 #include "ui/console.h"
 
 // The harness's own loops over the screen stay out of the coverage that steers the
@@ -75,17 +76,7 @@ class ScriptedTerminal final : public Terminal {
   long emptyPolls_ = 0;
 };
 
-class VirtualClock final : public Clock {
- public:
-  Duration Now() override { return now_; }
-  void Sleep(Duration d) override {
-    if (d.count() > 0) now_ += d;
-  }
-  double SecondsSinceMidnight() override { return 12 * 3600.0 + std::chrono::duration<double>(now_).count(); }
-
- private:
-  Duration now_{0};
-};
+using test::VirtualClock;
 
 using Pages = std::array<TextPage, kPageCount>;
 

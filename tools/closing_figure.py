@@ -7,6 +7,8 @@ short flat tail.
 
 Run by hand from the repository root:
     python3 tools/closing_figure.py                      writes the .cpp
+    python3 tools/closing_figure.py --cpp OUT.cpp        writes it elsewhere (the
+        build does, to check the committed file against the script)
     python3 tools/closing_figure.py --preview [out.png]  prints the braille
         view of the 320 x 200 screen and writes a scaled-up PNG of it
 
@@ -231,7 +233,9 @@ def write_png(img, path, zoom=4):
 
 def main(argv):
     points = build()
-    if len(argv) > 1 and argv[1] == "--preview":
+    if len(argv) > 2 and argv[1] == "--cpp":
+        write_cpp(points, argv[2])
+    elif len(argv) > 1 and argv[1] == "--preview":
         img = raster(points)
         print("\n".join(braille(img)))
         write_png(img, argv[2] if len(argv) > 2 else "closing_figure.png")

@@ -16,6 +16,6 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-$run apt-get update -qq </dev/null && $run apt-get install -y -qq $missing </dev/null && exit 0
+$run apt-get -o DPkg::Lock::Timeout=600 update -qq </dev/null && $run apt-get -o DPkg::Lock::Timeout=600 install -y -qq $missing </dev/null && exit 0
 echo "Could not install:$missing. Install them by hand (apt-get install$missing)." >&2
 exit 1

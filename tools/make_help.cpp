@@ -8,7 +8,8 @@
 //                  of them the topic's heading; unused records are blank.
 // Lines beginning with "@#" are remarks. Every record is 69 CP866 characters
 // padded with blanks, then CR LF. Any fault in the source is reported with its
-// line number and no output is written, so the build stops on it.
+// line number and no output is written, so the build stops on it. The topics must
+// be exactly those the program opens (ui/help_topics.h), in the same order.
 
 #include <charconv>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "ui/help_topics.h"
 
 namespace vand {
 namespace {
@@ -49,6 +51,12 @@ class HelpBuilder {
   bool Finish() {
     CloseTopic();
     if (records_.empty()) Error("the source defines no records");
+    if (topicsSeen_ != kHelpStepCount)
+      Error("the source has " + std::to_string(topicsSeen_) + " topics; the program opens " +
+            std::to_string(kHelpStepCount));
+    if (records_.size() != static_cast<std::size_t>(kHelpRecordCount))
+      Error("the file would hold " + std::to_string(records_.size()) + " records; the program expects " +
+            std::to_string(kHelpRecordCount));
     return errors_ == 0;
   }
 
@@ -103,6 +111,7 @@ class HelpBuilder {
         return;
       }
       CheckStartsAtNextRecord(first);
+      CheckIsProgramTopic(first, last);
       inTopic_ = true;
       topicFirst_ = first;
       topicLast_ = last;
@@ -134,6 +143,20 @@ class HelpBuilder {
           std::to_string(next));
     // Go on from the stated record, so that later blocks are checked on their own.
     records_.resize(static_cast<std::size_t>(first - 1), std::string(kTextWidth, ' '));
+  }
+
+  // The n-th topic of the source is the one the program opens for its n-th step.
+  void CheckIsProgramTopic(int first, int last) {
+    const int n = topicsSeen_++;
+    if (n >= kHelpStepCount) {
+      Error("topic " + std::to_string(first) + "-" + std::to_string(last) + " is opened by no step");
+      return;
+    }
+    const HelpTopic expected = kHelpTopics[n];
+    if (expected == HelpTopic{first, last}) return;
+    Error("topic " + std::to_string(n + 1) + " is " + std::to_string(first) + "-" + std::to_string(last) +
+          ", but the program opens records " + std::to_string(expected.firstRecord) + "-" +
+          std::to_string(expected.lastRecord) + " for it (ui/help_topics.h)");
   }
 
   // The CP866 text of one source line, checked to fit one record.
@@ -203,6 +226,7 @@ class HelpBuilder {
   int topicFirst_ = 0;
   int topicLast_ = 0;
   int topicLine_ = 0;
+  int topicsSeen_ = 0;
   std::vector<SourceLine> topicLines_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "calc/number_picture.h"
 #include "platform/cp866.h"
@@ -15,6 +17,17 @@ constexpr int kDisplayColumn = 57;
 constexpr int kSignColumn = 53;
 constexpr std::size_t kMaxOperandLength = 16;
 constexpr int kMaxWholeDigits = 9;
+
+// One opening of the calculator; nothing of it survives the closing.
+struct CalculatorState {
+  char endingKey = 0;          // "+", "-", "*", "/", Enter or Esc that ended the latest operand; 0 for none
+  char previousEndingKey = 0;  // the ending key of the operand before the one being typed
+  char operation = 0;          // "+", "-", "*", "/", or Enter while the chain has no operator
+  double firstOperand = 0;     // as typed, or the last result
+  double secondOperand = 0;
+  double lastSecondOperand = 0;  // repeated by Enter on an empty operand
+  double result = 0;
+};
 
 bool IsOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/'; }
 
@@ -39,8 +52,7 @@ double OperandValue(std::string_view operand) {
   return value;
 }
 
-}  // namespace
-
+// The digits, ".", "+", "-", "*", "/", Enter and Esc.
 bool IsCalculatorKey(char c) {
   return (c >= '0' && c <= '9') || c == '.' || IsOperator(c) || c == kEnterChar || c == kEscChar;
 }
@@ -51,19 +63,7 @@ int CountDecimalPoints(std::string_view operand) {
   return points;
 }
 
-void DrawCalculator(Machine& m) {
-  ErrorLineMark mark(m.errorLine, error_line::kConsultation);
-  Console& c = m.console;
-  c.SetColour(0, 3);
-  c.WriteAt(20, 50, "        КАЛЬКУЛЯТОР       "_cp);
-  c.WriteAt(21, 50, " ╔═══╦══════════════════╗ "_cp);
-  c.WriteAt(22, 50, " ║   ║                  ║ "_cp);
-  c.WriteAt(23, 50, " ╚═══╩══════════════════╝ "_cp);
-  c.SetColour(7, 0);  // the shadow, right of rows 21 to 23 and below the window
-  for (int row = 21; row <= 23; ++row) c.WriteAt(row, 76, " ");
-  c.WriteAt(24, 51, std::string(26, ' '));
-}
-
+// Reads one operand into `operand` and leaves the key that ended it in state.endingKey.
 void ReadOperand(Machine& m, CalculatorState& state, std::string& operand) {
   ErrorLineMark mark(m.errorLine, error_line::kKeysAndBars);
   Console& c = m.console;
@@ -93,6 +93,21 @@ void ReadOperand(Machine& m, CalculatorState& state, std::string& operand) {
     c.WriteAt(kDisplayRow, kDisplayColumn, operand);
     WriteSign(c, state.endingKey);
   }
+}
+
+}  // namespace
+
+void DrawCalculator(Machine& m) {
+  ErrorLineMark mark(m.errorLine, error_line::kConsultation);
+  Console& c = m.console;
+  c.SetColour(0, 3);
+  c.WriteAt(20, 50, "        КАЛЬКУЛЯТОР       "_cp);
+  c.WriteAt(21, 50, " ╔═══╦══════════════════╗ "_cp);
+  c.WriteAt(22, 50, " ║   ║                  ║ "_cp);
+  c.WriteAt(23, 50, " ╚═══╩══════════════════╝ "_cp);
+  c.SetColour(7, 0);  // the shadow, right of rows 21 to 23 and below the window
+  for (int row = 21; row <= 23; ++row) c.WriteAt(row, 76, " ");
+  c.WriteAt(24, 51, std::string(26, ' '));
 }
 
 void RunCalculator(Machine& m) {

@@ -21,9 +21,9 @@ constexpr int kTextColumn = 6;
 
 // The help file for reading only: nothing is created. A file that is not there leaves
 // every line blank; any other failure goes on to the handler.
-std::optional<InputFile> OpenHelpFile() {
+std::optional<InputFile> OpenHelpFile(const DataFiles& places) {
   try {
-    return std::optional<InputFile>(std::in_place, "valthelp.dat");
+    return std::optional<InputFile>(std::in_place, places.PathOf("valthelp.dat"));
   } catch (const RunTimeError& failure) {
     if (failure.ErrorNumber() != 53) throw;
     return std::nullopt;
@@ -40,6 +40,25 @@ std::vector<std::string> LoadTopic(std::optional<InputFile>& file, const HelpTop
     file->ReadAt((record - 1) * kHelpRecordSize, lines[i].data(), kHelpLineLength);
   }
   return lines;
+}
+
+// Moves the help window's first shown line by the extended key in lastKey; any other
+// extended key beeps.
+void ScrollHelp(Machine& m) {
+  ErrorLineMark mark(m.errorLine, error_line::kPollsAndMoves);
+  ListViewState& w = m.list;
+  const int lastFirst = std::max(w.itemCount - kHelpTextRows, 0);
+  int s = w.firstShown;
+  switch (static_cast<std::uint8_t>(m.lastKey.size() == 2 ? m.lastKey[1] : 0)) {
+    case scan::kUp: s = std::max(s - 1, 0); break;
+    case scan::kDown: s = std::min(s + 1, lastFirst); break;
+    case scan::kHome: s = 0; break;
+    case scan::kEnd: s = lastFirst; break;
+    case scan::kPgUp: s = std::max(s - kHelpTextRows, 0); break;
+    case scan::kPgDn: s = std::min(s + kHelpTextRows, lastFirst); break;
+    default: m.console.Beep(); return;
+  }
+  w.firstShown = s;
 }
 
 }  // namespace
@@ -60,7 +79,7 @@ void ShowHelp(Machine& m, const HelpTopic& topic) {
   w.itemCount = lineCount;
 
   // The file stays open while the window is, though it is read only here.
-  std::optional<InputFile> file = OpenHelpFile();
+  std::optional<InputFile> file = OpenHelpFile(m.dataFiles);
   const std::vector<std::string> lines = LoadTopic(file, topic, lineCount);
   const std::string blankLine(kHelpLineLength, ' ');  // below the end of a topic shorter than the window
 
@@ -96,25 +115,7 @@ void ShowHelp(Machine& m, const HelpTopic& topic) {
       }
     }
   }
-  // The file closes and the lines go as the window closes.
-  ErrorLineMark closing(m.errorLine, error_line::kKeysAndBars);
 }
 
-void ScrollHelp(Machine& m) {
-  ErrorLineMark mark(m.errorLine, error_line::kPollsAndMoves);
-  ListViewState& w = m.list;
-  const int lastFirst = std::max(w.itemCount - kHelpTextRows, 0);
-  int s = w.firstShown;
-  switch (static_cast<std::uint8_t>(m.lastKey.size() == 2 ? m.lastKey[1] : 0)) {
-    case scan::kUp: s = std::max(s - 1, 0); break;
-    case scan::kDown: s = std::min(s + 1, lastFirst); break;
-    case scan::kHome: s = 0; break;
-    case scan::kEnd: s = lastFirst; break;
-    case scan::kPgUp: s = std::max(s - kHelpTextRows, 0); break;
-    case scan::kPgDn: s = std::min(s + kHelpTextRows, lastFirst); break;
-    default: m.console.Beep(); return;
-  }
-  w.firstShown = s;
-}
 
 }  // namespace vand

@@ -6,7 +6,7 @@
 // byte (r - 1) * 71 and holds one line of 69 CP866 characters, padded with blanks, and
 // CR LF. A topic is a range of records, the same range every time it is shown.
 
-#include "ui/accessory_keys.h"
+#include "ui/accessory_handler.h"
 #include "ui/machine.h"
 
 namespace vand {
@@ -21,9 +21,5 @@ inline constexpr int kHelpTextRows = 15;
 // left 4, width 73, height 17, itemCount the topic's lines, firstShown where the user
 // left it, selected 0; items untouched).
 void ShowHelp(Machine& m, const HelpTopic& topic);
-
-// Moves the help window's first shown line by the extended key in lastKey; any other
-// extended key beeps.
-void ScrollHelp(Machine& m);
 
 }  // namespace vand

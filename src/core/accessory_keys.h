@@ -1,7 +1,7 @@
 #pragma once
 // F1, F2 and F3 in the steps of the dialogue and of the output.
 
-#include "ui/accessory_keys.h"
+#include "ui/accessory_handler.h"
 #include "ui/machine.h"
 
 namespace vand {

@@ -30,10 +30,7 @@ void Explain(Machine& m, const ErrorExplanation& row) {
 std::string ReportAndEnd(Machine& m, std::int16_t errorNumber, std::uint16_t errorLine) {
   // The dump comes first, so that it shows the screen at the moment of the failure.
   WriteCrashReport(m, errorNumber, errorLine);
-  std::string notice("Возникла ошибка N "_cp);
-  notice += NumberText(errorNumber);
-  notice += " в строке"_cp;
-  notice += NumberText(errorLine);
+  const std::string notice = FailureNotice(errorNumber, errorLine);
   Console& c = m.console;
   c.WriteText(notice);
   c.NewLine();

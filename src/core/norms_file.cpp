@@ -3,56 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "core/number_text.h"
 #include "errors/file_io.h"
 #include "errors/run_time_error.h"
 
 namespace vand {
-
-int NormsItemReader::Peek() {
-  if (peeked_ == -2) peeked_ = next_();
-  return peeked_;
-}
-
-int NormsItemReader::Take() {
-  const int c = Peek();
-  peeked_ = -2;
-  return c;
-}
-
-std::optional<double> NormsItemReader::NextItem() {
-  while (Peek() == ' ') Take();
-  if (Peek() < 0) return std::nullopt;
-  NumberScanner number;
-  bool inNumber = true;
-  for (;;) {
-    const int c = Peek();
-    if (c < 0) break;
-    if (c == ',') {
-      Take();
-      break;
-    }
-    if (c == '\r') {
-      Take();
-      if (Peek() == '\n') Take();
-      break;
-    }
-    if (c == ' ') {
-      // The blanks, and a comma or line end after them, are one separator.
-      while (Peek() == ' ') Take();
-      if (Peek() == ',') {
-        Take();
-      } else if (Peek() == '\r') {
-        Take();
-        if (Peek() == '\n') Take();
-      }
-      break;
-    }
-    Take();
-    if (inNumber) inNumber = number.Feed(static_cast<char>(c));
-  }
-  return number.Value();
-}
 
 void ReadNormsTable(NormsItemReader& reader, NormsTable& table) {
   for (int row = 1; row <= kNormsRows; ++row)
@@ -66,7 +20,7 @@ void ReadNormsTable(NormsItemReader& reader, NormsTable& table) {
 
 void LoadNormsTable(Machine& m, NormsTable& table) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
-  InputFile file(kNormsFileName);
+  InputFile file(m.dataFiles.PathOf(kNormsFileName));
   NormsItemReader reader([&file] { return file.ReadByte(); });
   ReadNormsTable(reader, table);
 }

@@ -3,13 +3,51 @@
 #include <cmath>
 
 #include "core/closing_figure.h"
-#include "core/consultation.h"
+#include "core/dialogue.h"
 #include "core/norms_file.h"
 #include "core/failure_handler.h"
 #include "platform/cp866.h"
 #include "ui/keys.h"
+#include "ui/screen_kit.h"
 
 namespace vand {
+
+namespace {
+
+void ShowTitleScreen(Machine& m) {
+  ErrorLineMark mark(m.errorLine, error_line::kStartUp);
+  Console& c = m.console;
+  c.SetTextMode();
+  c.SetColour(14, 0);
+  c.ClearScreen();
+  WriteLines(c, 3, 14,
+             {"┌────────────────────────────────────────────────────────┐"_cp,
+              "│ Расчет коррекции электролитного баланса                │"_cp,
+              "│                                                        │"_cp,
+              "│                                                        │"_cp,
+              "└──────────┬──────────────────────────────────┬──────────┘"_cp,
+              "           │ Версия 2.0 для терминалов Linux. │           "_cp,
+              "           └──────────────────────────────────┘           "_cp});
+  c.WriteAt(5, 21, "Суточная потребность, дефицит и доза раствора"_cp);
+  c.WriteAt(6, 21, "для 14 групп "_cp);
+  c.WriteText("возраста."_cp);
+  c.SetColour(3, 1);
+  c.WriteAt(25, 1, std::string(80, ' '));
+  c.SetColour(14, 1);
+  c.WriteAt(25, 5, "Когда прочтете, нажмите любую клавишу !"_cp);
+  WaitKey(m);
+}
+
+// The restart point: colour scheme, title screen, then the consultation.
+void RunFromTitle(Session& s) {
+  Machine& m = s.machine;
+  m.errorLine.Reset();
+  m.colours = ColourScheme{7, 5, 1, 3};
+  ShowTitleScreen(m);
+  RunConsultation(s);
+}
+
+}  // namespace
 
 ProgramEnd RunProgram(Session& s) {
   Machine& m = s.machine;
@@ -29,37 +67,6 @@ ProgramEnd RunProgram(Session& s) {
       if (auto end = HandleRunTimeError(m, RunTimeError(7))) return {*end};
     }
   }
-}
-
-void RunFromTitle(Session& s) {
-  Machine& m = s.machine;
-  m.errorLine.Reset();
-  m.colours = ColourScheme{7, 5, 1, 3};
-  ShowTitleScreen(m);
-  RunConsultation(s);
-}
-
-void ShowTitleScreen(Machine& m) {
-  ErrorLineMark mark(m.errorLine, error_line::kStartUp);
-  Console& c = m.console;
-  c.SetTextMode();
-  c.SetColour(14, 0);
-  c.ClearScreen();
-  c.WriteAt(3, 14, "┌────────────────────────────────────────────────────────┐"_cp);
-  c.WriteAt(4, 14, "│ Расчет коррекции электролитного баланса                │"_cp);
-  c.WriteAt(5, 14, "│                                                        │"_cp);
-  c.WriteAt(6, 14, "│                                                        │"_cp);
-  c.WriteAt(7, 14, "└──────────┬──────────────────────────────────┬──────────┘"_cp);
-  c.WriteAt(8, 14, "           │ Версия 2.0 для терминалов Linux. │           "_cp);
-  c.WriteAt(9, 14, "           └──────────────────────────────────┘           "_cp);
-  c.WriteAt(5, 21, "Суточная потребность, дефицит и доза раствора"_cp);
-  c.WriteAt(6, 21, "для 14 групп "_cp);
-  c.WriteText("возраста."_cp);
-  c.SetColour(3, 1);
-  c.WriteAt(25, 1, std::string(80, ' '));
-  c.SetColour(14, 1);
-  c.WriteAt(25, 5, "Когда прочтете, нажмите любую клавишу !"_cp);
-  WaitKey(m);
 }
 
 void DrawClosingFigure(Machine& m) {

@@ -15,9 +15,6 @@ struct ProgramEnd {
 // leaves; an explained failure starts over from the title screen.
 ProgramEnd RunProgram(Session& s);
 
-// The restart point: colour scheme, title screen, then the consultation.
-void RunFromTitle(Session& s);
-void ShowTitleScreen(Machine& m);
 void DrawClosingFigure(Machine& m);
 
 }  // namespace vand

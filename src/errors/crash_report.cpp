@@ -14,8 +14,8 @@ std::string RuleLine() {
   return s;
 }
 
-}  // namespace
-
+// A number written without a picture: its sign position (a blank, or "-"), its digits
+// and one trailing blank; 2 is " 2 ".
 std::string NumberText(long long value) {
   std::string s(1, value < 0 ? '-' : ' ');
   // Digits of the magnitude, taken without negating, so that the smallest value works too.
@@ -28,6 +28,16 @@ std::string NumberText(long long value) {
   s += digits;
   s += ' ';
   return s;
+}
+
+}  // namespace
+
+std::string FailureNotice(std::int16_t errorNumber, std::uint16_t errorLine) {
+  std::string notice("Возникла ошибка N "_cp);
+  notice += NumberText(errorNumber);
+  notice += " в строке"_cp;
+  notice += NumberText(errorLine);
+  return notice;
 }
 
 std::string CrashReportBytes(const TextPage& screen, std::int16_t errorNumber, std::uint16_t errorLine) {

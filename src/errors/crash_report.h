@@ -10,11 +10,10 @@
 namespace vand {
 
 inline constexpr const char* kCrashReportFileName = "valt-!!!.err";
-inline constexpr int kCrashReportLines = 31;
 
-// A number written without a picture: its sign position (a blank, or "-"), its digits
-// and one trailing blank; 2 is " 2 ".
-std::string NumberText(long long value);
+// The line that tells the user of a failure the table cannot explain, CP866:
+// "Возникла ошибка N 55 в строке 9997 ".
+std::string FailureNotice(std::int16_t errorNumber, std::uint16_t errorLine);
 
 // The 31 lines of one report, CP866, every line ending in CR LF: the screen's character
 // codes row by row, each code the byte it is, colours left out.

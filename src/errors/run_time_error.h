@@ -55,14 +55,27 @@ class ErrorLineMark {
   int exceptionsAtStart_;
 };
 
-// The stretches of the program and the numbers they report.
+// The stretches of the program and the numbers a failure in each reports, as the
+// explanation box and the crash report show them ("в строке N"). The numbers are those
+// the doctors and the support desk have always read off the box, so they stay as they
+// are, however they came about; what matters is which stretch reports which.
 namespace error_line {
+// Start-up, the title screen, the failure handler, the prompt and alert boxes, the
+// calculator's window, the closing drawing, the help viewer until its text is shown.
 inline constexpr std::uint16_t kStartUp = 0;
+// The help viewer while it shows and scrolls its text.
 inline constexpr std::uint16_t kHelpDisplay = 9000;
+// Key waits, the heading and the key bars, an operand of the calculator, the
+// wrong-input alert, the first assignment of the function keys.
 inline constexpr std::uint16_t kKeysAndBars = 920;
+// A new consultation until its age list waits for a key.
 inline constexpr std::uint16_t kNewConsultation = 11;
+// The rest of the consultation: the steps, the accessories, the calculation, the
+// results, printing and saving; frames and list items; the saver's first star field.
 inline constexpr std::uint16_t kConsultation = 51;
+// The screen saver's endless cycle.
 inline constexpr std::uint16_t kSaverCycle = 10;
+// Keyboard polls, list moves and help scrolling.
 inline constexpr std::uint16_t kPollsAndMoves = 9997;
 }  // namespace error_line
 

@@ -3,16 +3,16 @@
 
 #include <string>
 
-#include "calc/consultation.h"
+#include "calc/dose.h"
 #include "calc/norms_table.h"
 #include "platform/printer.h"
-#include "ui/accessory_keys.h"
+#include "ui/accessory_handler.h"
 #include "ui/machine.h"
 
 namespace vand {
 
-inline constexpr HelpTopic kOutputListTopic{278, 339};
-inline constexpr HelpTopic kFileNameTopic{341, 395};
+inline constexpr HelpTopic kOutputListTopic = TopicOf(HelpStep::OutputList);
+inline constexpr HelpTopic kFileNameTopic = TopicOf(HelpStep::FileName);
 
 void OutputResults(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
                    Printer& printer, const AccessoryKeyHandler& accessoryKey);

@@ -1,7 +1,11 @@
 #include "output/results_screen.h"
 
+#include <string>
+#include <string_view>
+
 #include "calc/number_picture.h"
 #include "output/labels.h"
+#include "output/result_rows.h"
 #include "output/solution_lines.h"
 #include "platform/cp866.h"
 #include "ui/keys.h"
@@ -9,53 +13,78 @@
 
 namespace vand {
 
+namespace {
+
+// The box of the results: the lines of the sheet one column in from a blank on either
+// side, its left blank in column 5.
+constexpr int kBoxColumn = 5;
+constexpr int kFirstRow = 4;
+
+std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+
+// The line with blanks where its values go, up to the column where the next piece begins.
+std::string PadTo(std::string line, int column) {
+  if (line.size() < static_cast<std::size_t>(column - 1)) line.resize(static_cast<std::size_t>(column - 1), ' ');
+  return line;
+}
+
+}  // namespace
+
 void ShowResults(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
   DrawMainScreen(m);
   Console& c = m.console;
   c.SetColour(14, 1);
-  const bool entered = input.concentration != 0.0f;
-  c.WriteAt(4, 5, " ╔════════════════════════════════════════════════════════════════════╗ "_cp);
-  c.WriteAt(5, 5, " ║    РЕЗУЛЬТАТЫ  РАСЧЕТОВ  ПРОГРАММНОГО  КОМПЛЕКСА  =ВАНДОРИСЕМА=    ║ "_cp);
-  c.WriteAt(6, 5, " ╟────────────────────────────────────────────────────────────────────╢ "_cp);
-  c.WriteAt(7, 5, " ║ Возpаст.гpуппа:                 Масса=      кг.  Расчет на    час. ║ "_cp);
-  c.WriteAt(8, 5, " ╟────────────────────────────────────────────────────────────────────╢ "_cp);
-  c.WriteAt(9, 5, " ║  Наименование pасчитываемого иона       :                          ║ "_cp);
-  c.WriteAt(10, 5, " ║  Относительная суточная физ.потpебность :        ммоль/кг.         ║ "_cp);
-  c.WriteAt(11, 5, " ║  Абсолютная суточная физ.потpебность    :        ммоль.            ║ "_cp);
-  c.WriteAt(12, 5, " ║  Физ.потpебность на ост.часть суток     :        ммоль.            ║ "_cp);
-  c.WriteAt(13, 5, " ");
-  c.WriteText(SolutionLine(input.ion));
-  c.WriteText(" ");
-  c.WriteAt(14, 5, " ║  Физ.потpебность на ост.часть суток     :        мл.               ║ "_cp);
-  c.WriteAt(15, 5, entered ? " ║  Концентpация иона в плазме             :        ммоль/л.          ║ "_cp
-                           : " ║  Концентpация иона в плазме             :  неизвестна.             ║ "_cp);
-  c.WriteAt(16, 5, entered ? " ║  Дефицит иона в оpганизме               :        мл.               ║ "_cp
-                           : " ║  Дефицит иона в оpганизме               :  не pасчитывался.        ║ "_cp);
-  c.WriteAt(17, 5, " ║  Суммаpная доза pаствоpа электpолита    :        мл.               ║ "_cp);
-  c.WriteAt(18, 5, " ╟────────────────────────────────────────────────────────────────────╢ "_cp);
-  c.WriteAt(19, 5, " ║             Когда пpочтете, нажмите любую клавишу....              ║ "_cp);
-  c.WriteAt(20, 5, " ╚════════════════════════════════════════════════════════════════════╝ "_cp);
+  const bool entered = ConcentrationEntered(input);
+  int row = kFirstRow;
+  auto line = [&](std::string_view text) {
+    std::string boxed(" ");
+    boxed += text;
+    boxed += ' ';
+    c.WriteAt(row++, kBoxColumn, boxed);
+  };
+  // A sheet column of the line on the screen.
+  auto at = [](std::size_t sheetColumn) { return kBoxColumn + static_cast<int>(sheetColumn); };
+
+  line(kResultsTop);
+  line(kResultsTitle);
+  line(kResultsRule);
+  line(PadTo(std::string(kAgeGroupLead), kMassLeadColumn) + std::string(kMassLead) +
+       Blanks(std::string_view(kMassPicture).size()) + std::string(kMassUnit) +
+       Blanks(std::string_view(kHoursPicture).size()) + std::string(kHoursUnit));
+  line(kResultsRule);
+  line(PadTo(std::string(kIonLead), kRightFrameColumn) + std::string(kRightFrame));
+  for (const ResultRow& r : kResultRows) {
+    if (r.value == ResultValue::SolutionLine)
+      line(SolutionLine(input.ion));
+    else if (!r.unknown.empty() && !entered)
+      line(r.unknown);
+    else
+      line(PadTo(std::string(r.lead), kUnitColumn) + std::string(r.unit));
+  }
+  line(kResultsRule);
+  line("║             Когда пpочтете, нажмите любую клавишу....              ║"_cp);
+  line(kResultsBottom);
 
   // Every value through its picture at its column; a value wider than its picture runs
   // over the cells to its right.
+  constexpr int kPatientRow = kFirstRow + 3, kIonRow = kFirstRow + 5, kValueRow = kFirstRow + 6;
   std::string label(AgeGroupLabel(input.ageGroup));
   label += '.';
-  c.WriteAt(7, 23, label);
-  c.WriteAt(7, 46, NumberPicture(input.bodyMass, "###.#"));
-  c.WriteAt(7, 67, NumberPicture(input.hours, "##"));
+  c.WriteAt(kPatientRow, at(kAgeGroupLead.size() + 1), label);
+  const std::size_t massColumn = kMassLeadColumn + kMassLead.size();
+  c.WriteAt(kPatientRow, at(massColumn), NumberPicture(input.bodyMass, kMassPicture));
+  c.WriteAt(kPatientRow, at(massColumn + std::string_view(kMassPicture).size() + kMassUnit.size()),
+            NumberPicture(input.hours, kHoursPicture));
   std::string name(IonName(input.ion));
   name += '.';
-  c.WriteAt(9, 50, name);
-  c.WriteAt(10, 52, NumberPicture(norms.N(input.ion, input.ageGroup), "#.##"));
-  c.WriteAt(11, 51, NumberPicture(result.absoluteRequirement, "###.#"));
-  c.WriteAt(12, 51, NumberPicture(result.restOfDayRequirement, "###.#"));
-  c.WriteAt(14, 51, NumberPicture(result.restOfDayVolume, "###.#"));
-  if (entered) {
-    c.WriteAt(15, 51, NumberPicture(input.concentration, "###.#"));
-    c.WriteAt(16, 50, NumberPicture(result.deficit, "####.#"));
+  c.WriteAt(kIonRow, at(kIonLead.size() + 1), name);
+  for (std::size_t i = 0; i < kResultRows.size(); ++i) {
+    const ResultRow& r = kResultRows[i];
+    if (r.value == ResultValue::SolutionLine || (!r.unknown.empty() && !entered)) continue;
+    c.WriteAt(kValueRow + static_cast<int>(i), at(r.lead.size() + 1),
+              NumberPicture(ResultRowValue(r.value, norms, input, result), r.picture));
   }
-  c.WriteAt(17, 50, NumberPicture(result.totalDose, "####.#"));
   WaitKey(m);
 }
 

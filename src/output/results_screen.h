@@ -1,7 +1,7 @@
 #pragma once
 // The results screen: the consultation's input and results in one framed box.
 
-#include "calc/consultation.h"
+#include "calc/dose.h"
 #include "calc/norms_table.h"
 #include "ui/machine.h"
 

@@ -2,8 +2,8 @@
 
 #include "calc/number_picture.h"
 #include "output/labels.h"
+#include "output/result_rows.h"
 #include "output/solution_lines.h"
-#include "platform/cp866.h"
 
 namespace vand {
 
@@ -41,38 +41,27 @@ class Sheet {
 
 std::string ResultsSheetText(const NormsTable& norms, const ConsultationInput& input, const DoseResult& result) {
   Sheet s;
-  s << "╔════════════════════════════════════════════════════════════════════╗"_cp;
-  s.EndLine() << "║    РЕЗУЛЬТАТЫ  РАСЧЕТОВ  ПРОГРАММНОГО  КОМПЛЕКСА  =ВАНДОРИСЕМА=    ║"_cp;
-  s.EndLine() << "╟────────────────────────────────────────────────────────────────────╢"_cp;
-  s.EndLine() << "║ Возpаст.гpуппа:"_cp << AgeGroupLabel(input.ageGroup) << ".";
-  s.PadTo(35) << "Масса="_cp << NumberPicture(input.bodyMass, "###.#") << " кг.  Расчет на "_cp
-              << NumberPicture(input.hours, "##") << " час. ║"_cp;
-  s.EndLine() << "╟────────────────────────────────────────────────────────────────────╢"_cp;
-  s.EndLine() << "║  Наименование pасчитываемого иона       : "_cp << IonName(input.ion) << ".";
-  s.PadTo(70) << "║"_cp;
-  s.EndLine() << "║  Относительная суточная физ.потpебность :   "_cp
-              << NumberPicture(norms.N(input.ion, input.ageGroup), "#.##");
-  s.PadTo(52) << "ммоль/кг.         ║"_cp;
-  s.EndLine() << "║  Абсолютная суточная физ.потpебность    :  "_cp << NumberPicture(result.absoluteRequirement, "###.#");
-  s.PadTo(52) << "ммоль.            ║"_cp;
-  s.EndLine() << "║  Физ.потpебность на ост.часть суток     :  "_cp << NumberPicture(result.restOfDayRequirement, "###.#");
-  s.PadTo(52) << "ммоль.            ║"_cp;
-  s.EndLine() << SolutionLine(input.ion);
-  s.EndLine() << "║  Физ.потpебность на ост.часть суток     :  "_cp << NumberPicture(result.restOfDayVolume, "###.#");
-  s.PadTo(52) << "мл.               ║"_cp;
-  s.EndLine();
-  if (input.concentration != 0.0f) {
-    s << "║  Концентpация иона в плазме             :  "_cp << NumberPicture(input.concentration, "###.#");
-    s.PadTo(52) << "ммоль/л.          ║"_cp;
-    s.EndLine() << "║  Дефицит иона в оpганизме               : "_cp << NumberPicture(result.deficit, "####.#");
-    s.PadTo(52) << "мл.               ║"_cp;
-  } else {
-    s << "║  Концентpация иона в плазме             :  неизвестна.             ║"_cp;
-    s.EndLine() << "║  Дефицит иона в оpганизме               :  не pасчитывался.        ║"_cp;
+  s << kResultsTop;
+  s.EndLine() << kResultsTitle;
+  s.EndLine() << kResultsRule;
+  s.EndLine() << kAgeGroupLead << AgeGroupLabel(input.ageGroup) << ".";
+  s.PadTo(kMassLeadColumn) << kMassLead << NumberPicture(input.bodyMass, kMassPicture) << kMassUnit
+                           << NumberPicture(input.hours, kHoursPicture) << kHoursUnit;
+  s.EndLine() << kResultsRule;
+  s.EndLine() << kIonLead << IonName(input.ion) << ".";
+  s.PadTo(kRightFrameColumn) << kRightFrame;
+  for (const ResultRow& row : kResultRows) {
+    s.EndLine();
+    if (row.value == ResultValue::SolutionLine) {
+      s << SolutionLine(input.ion);
+    } else if (!row.unknown.empty() && !ConcentrationEntered(input)) {
+      s << row.unknown;
+    } else {
+      s << row.lead << NumberPicture(ResultRowValue(row.value, norms, input, result), row.picture);
+      s.PadTo(kUnitColumn) << row.unit;
+    }
   }
-  s.EndLine() << "║  Суммаpная доза pаствоpа электpолита    : "_cp << NumberPicture(result.totalDose, "####.#");
-  s.PadTo(52) << "мл.               ║"_cp;
-  s.EndLine() << "╚════════════════════════════════════════════════════════════════════╝"_cp;
+  s.EndLine() << kResultsBottom;
   s.EndLine();
   return std::move(s).Text();
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "calc/consultation.h"
+#include "calc/dose.h"
 #include "calc/norms_table.h"
 #include "errors/file_io.h"
 

@@ -17,11 +17,9 @@ namespace vand {
 std::string PromptBox(Machine& m, int frameBackground, int frameForeground, int textBackground, int top, int left,
                       int width, int height, std::string_view prompt);
 
-// The message rows of the alert box and the inner columns that a message line may use.
+// The message rows of the alert box.
 inline constexpr int kAlertFirstRow = 12;
 inline constexpr int kAlertSecondRow = 13;
-inline constexpr int kAlertInnerLeft = 21;
-inline constexpr int kAlertInnerRight = 60;
 
 // Sounds the four tones and draws the box on rows 11 to 15, columns 19 to 62, with its
 // message rows blank; leaves the colour pair at 14 on 12 and reads no key.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "errors/run_time_error.h"
+#include "platform/data_lookup.h"
 #include "ui/console.h"
 
 namespace vand {
@@ -39,6 +40,7 @@ struct Machine {
   ListViewState list;
   std::string lastKey;
   ErrorLineTracker errorLine;
+  DataFiles dataFiles;  // where the norms and the help are looked for
 };
 
 }  // namespace vand

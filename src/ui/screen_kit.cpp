@@ -1,6 +1,8 @@
 #include "ui/screen_kit.h"
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "platform/cp866.h"
 
@@ -21,19 +23,46 @@ std::string FrameLine(std::string_view first, std::string_view inner, std::strin
   return s;
 }
 
-// Row 25 in the fill colour, then the arrows placed into the cells just written.
-void DrawArrowKeyBarBase(Machine& m) {
+// A key bar on row 25: the row filled, the up and down arrows where the bar begins with
+// them, then the keys in yellow and what they do in cyan, all on the item colour.
+struct KeyBarText {
+  int column;
+  std::string_view text;
+};
+
+struct KeyBar {
+  int fillForeground;
+  bool arrows;
+  std::initializer_list<KeyBarText> keys;
+  std::initializer_list<KeyBarText> meanings;
+};
+
+constexpr int kKeyColour = 14;
+constexpr int kMeaningColour = 3;
+
+void DrawKeyBar(Machine& m, const KeyBar& bar) {
   Console& c = m.console;
-  c.SetColour(m.colours.keyBarFill, m.colours.itemColour);
+  const int bg = m.colours.itemColour;
+  c.SetColour(bar.fillForeground, bg);
   c.WriteAt(25, 1, std::string(80, ' '));
-  c.SetColour(14, m.colours.itemColour);
-  c.WriteAt(25, 1, " ");
-  c.SetCellChar(25, 1, 24);
-  c.WriteAt(25, 2, "/ ");
-  c.SetCellChar(25, 3, 25);
+  c.SetColour(kKeyColour, bg);
+  if (bar.arrows) {
+    // The arrows are codes 24 and 25, put into the cells after the text is written.
+    c.WriteAt(25, 1, " ");
+    c.SetCellChar(25, 1, 24);
+    c.WriteAt(25, 2, "/ ");
+    c.SetCellChar(25, 3, 25);
+  }
+  for (const KeyBarText& key : bar.keys) c.WriteAt(25, key.column, key.text);
+  c.SetColour(kMeaningColour, bg);
+  for (const KeyBarText& meaning : bar.meanings) c.WriteAt(25, meaning.column, meaning.text);
 }
 
 }  // namespace
+
+void WriteLines(Console& c, int row, int column, std::initializer_list<std::string_view> lines) {
+  for (const std::string_view line : lines) c.WriteAt(row++, column, line);
+}
 
 void DrawFrame(Machine& m, int top, int left, int width, int height, int fg, int bg) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
@@ -60,47 +89,29 @@ void DrawMainScreen(Machine& m) {
   c.SetColour(1, 0);
   c.ClearScreen();
   c.SetColour(0, 5);
-  c.WriteAt(1, 15, " ╔═══════════════════════════════════════════════╗ "_cp);
-  c.WriteAt(2, 15, " ║                                               ║ "_cp);
-  c.WriteAt(3, 15, " ╚═══════════════════════════════════════════════╝ "_cp);
+  WriteLines(c, 1, 15,
+             {" ╔═══════════════════════════════════════════════╗ "_cp,
+              " ║                                               ║ "_cp,
+              " ╚═══════════════════════════════════════════════╝ "_cp});
   c.SetColour(15, 5);
   c.WriteAt(2, 22, "ПРОГРАММНЫЙ   КОМПЛЕКС  =ВАНДОРИСЕМА="_cp);
-  DrawArrowKeyBarBase(m);
-  c.WriteAt(25, 16, "Home/End");
-  c.WriteAt(25, 38, "Enter");
-  c.WriteAt(25, 50, "Esc/F10");
-  c.WriteAt(25, 64, "F1");
-  c.SetColour(3, m.colours.itemColour);
-  c.WriteAt(25, 4, "-вверх/вниз"_cp);
-  c.WriteAt(25, 24, "-сам.верх/низ"_cp);
-  c.WriteAt(25, 43, "-выбор"_cp);
-  c.WriteAt(25, 57, "-выход"_cp);
-  c.WriteAt(25, 66, "-Help"_cp);
+  DrawKeyBar(m, {m.colours.keyBarFill, true,
+                 {{16, "Home/End"}, {38, "Enter"}, {50, "Esc/F10"}, {64, "F1"}},
+                 {{4, "-вверх/вниз"_cp}, {24, "-сам.верх/низ"_cp}, {43, "-выбор"_cp}, {57, "-выход"_cp}, {66, "-Help"_cp}}});
 }
 
 void DrawPromptKeyBar(Machine& m) {
   ErrorLineMark mark(m.errorLine, error_line::kKeysAndBars);
-  Console& c = m.console;
-  c.SetColour(14, 1);
-  c.WriteAt(25, 1, std::string(80, ' '));
-  c.WriteAt(25, 3, "F1");
-  c.WriteAt(25, 14, "Enter");
-  c.WriteAt(25, 26, "F10");
-  c.SetColour(3, 1);
-  c.WriteAt(25, 5, "-помощь"_cp);
-  c.WriteAt(25, 19, "-ввод"_cp);
-  c.WriteAt(25, 29, "-возврат"_cp);
+  DrawKeyBar(m, {kKeyColour, false,
+                 {{3, "F1"}, {14, "Enter"}, {26, "F10"}},
+                 {{5, "-помощь"_cp}, {19, "-ввод"_cp}, {29, "-возврат"_cp}}});
 }
 
 void DrawHelpKeyBar(Machine& m) {
   ErrorLineMark mark(m.errorLine, error_line::kKeysAndBars);
-  Console& c = m.console;
-  DrawArrowKeyBarBase(m);
-  c.WriteAt(25, 4, "/Home/End/PgUp/PgDn");
-  c.WriteAt(25, 44, "Esc/F10");
-  c.SetColour(3, m.colours.itemColour);
-  c.WriteAt(25, 23, "-движение по тексту"_cp);
-  c.WriteAt(25, 51, "-выход"_cp);
+  DrawKeyBar(m, {m.colours.keyBarFill, true,
+                 {{4, "/Home/End/PgUp/PgDn"}, {44, "Esc/F10"}},
+                 {{23, "-движение по тексту"_cp}, {51, "-выход"_cp}}});
 }
 
 }  // namespace vand

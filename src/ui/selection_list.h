@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "ui/accessory_keys.h"
+#include "ui/accessory_handler.h"
 #include "ui/machine.h"
 
 namespace vand {

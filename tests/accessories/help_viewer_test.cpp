@@ -7,7 +7,8 @@
 #include <random>
 #include <string>
 
-#include "accessories/recording_terminal.h"
+#include "support/recording_terminal.h"
+#include "support/temp_dir.h"
 #include "platform/cp866.h"
 #include "ui/keys.h"
 
@@ -18,27 +19,6 @@ namespace fs = std::filesystem;
 using test::RecordingTerminal;
 using test::RowText;
 using test::VirtualClock;
-
-// A fresh working directory for one test, removed afterwards.
-class ScratchDirectory {
- public:
-  ScratchDirectory() : previous_(fs::current_path()) {
-    std::random_device seed;
-    do path_ = fs::temp_directory_path() / ("vand-help-" + std::to_string(seed()));
-    while (!fs::create_directory(path_));
-    fs::current_path(path_);
-  }
-  ~ScratchDirectory() {
-    std::error_code ec;
-    fs::current_path(previous_, ec);
-    fs::remove_all(path_, ec);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
- private:
-  fs::path previous_, path_;
-};
 
 // Nine characters, as the screen shows them.
 std::string Label(int line) {
@@ -73,14 +53,15 @@ std::string Window(const TextPage& frame) {
 std::string Window(int first) { return Label(first) + " .. " + Label(first + 14); }
 
 struct HelpFixture {
-  ScratchDirectory dir;
+  test::TempDir dir;
+  test::CurrentDirectory cd{dir.Path()};
   RecordingTerminal term;
   VirtualClock clock;
   Machine m{term, clock};
   test::FakeTerminal& script = term.fake;
 };
 
-constexpr HelpTopic kAgeGroups{2, 53};  // 52 lines
+constexpr HelpTopic kAgeGroups = TopicOf(HelpStep::AgeGroup);  // 52 lines
 
 TEST(HelpViewer, ScrollsByLinesAndPages) {
   HelpFixture f;

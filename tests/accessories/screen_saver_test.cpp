@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "accessories/recording_terminal.h"
+#include "support/recording_terminal.h"
 #include "ui/keys.h"
 
 namespace vand {

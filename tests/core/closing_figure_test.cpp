@@ -4,6 +4,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
 
 namespace vand {
 namespace {
@@ -34,6 +38,17 @@ TEST(ClosingFigure, TheLineHasLength) {
     travel += std::labs(std::lround(kClosingFigureY[i] * 20) - std::lround(kClosingFigureY[i - 1] * 20));
   }
   EXPECT_GT(travel, 0);
+}
+
+TEST(ClosingFigure, CommittedPointsAreTheOnesTheScriptGenerates) {
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string generated = std::string(VAND_BUILD_DIR) + "/closing_figure.cpp";
+  EXPECT_TRUE(read(generated) == read(std::string(VAND_SOURCE_DIR) + "/src/core/closing_figure.cpp"))
+      << "src/core/closing_figure.cpp differs from what tools/closing_figure.py generates; run the script";
 }
 
 }  // namespace

@@ -227,9 +227,7 @@ TEST_F(Program, AnUnexplainedStartUpFailureEndsWithTheReportAndTheNotice) {
   ASSERT_EQ(FindExplanation(number), nullptr);
 
   const std::string farewell = RunProgram(s).farewell;
-  std::string expected = "Возникла ошибка N ";
-  expected += NumberText(number) + " в строке 0 ";
-  EXPECT_EQ(farewell, expected);
+  EXPECT_EQ(farewell, "Возникла ошибка N  " + std::to_string(number) + "  в строке 0 ");
   const std::string report = ReadWholeFile(kCrashReportFileName);
   EXPECT_EQ(report, CrashReportBytes(TextPage{}, number, 0));  // nothing had been drawn yet
   EXPECT_TRUE(term.atWaits.empty());

@@ -8,20 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "ui/help_topics.h"
+
 namespace vand {
 namespace {
 
 constexpr std::size_t kRecordSize = 71;  // 69 characters, CR, LF
 constexpr std::size_t kTextWidth = 69;
-constexpr int kRecordCount = 395;
-
-struct TopicRange {
-  int firstRecord;
-  int lastRecord;
-};
-// The topics of the seven steps; the record before each is a separator.
-constexpr TopicRange kTopics[] = {{2, 53},    {55, 106},  {108, 160}, {162, 217},
-                                  {219, 276}, {278, 339}, {341, 395}};
+constexpr int kRecordCount = kHelpRecordCount;
 
 bool ReadBytes(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -56,7 +50,7 @@ TEST(HelpFile, EachTopicFollowsASeparatorAndOpensWithItsHeading) {
   std::string file;
   ASSERT_TRUE(ReadBytes(kCommittedPath, file)) << kCommittedPath;
   ASSERT_EQ(file.size(), kRecordCount * kRecordSize);
-  for (const auto& topic : kTopics) {
+  for (const auto& topic : kHelpTopics) {
     SCOPED_TRACE("topic " + std::to_string(topic.firstRecord) + "-" + std::to_string(topic.lastRecord));
     const auto separator = RecordText(file, topic.firstRecord - 1);
     EXPECT_NE(separator[0], ' ');

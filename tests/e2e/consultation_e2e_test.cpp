@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/fixtures.h"
+#include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -15,10 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string Fixture(const char* name) {
-  std::ifstream in(std::filesystem::path(VAND_SOURCE_DIR) / "tests/core/fixtures" / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string Fixture(const char* name) { return test::FixtureBytes("core", name); }
 
 // Blue #0000AA as a 256-colour terminal shows it (#0000AF).
 constexpr int kBlue256 = 19;
@@ -129,12 +128,7 @@ TEST_F(ConsultationE2e, FromTheTitleToSavedSheetsAndOutThroughEsc) {
       << pty.ScreenText();
   Settle();
   pty.Send("q");
-  const auto status = pty.WaitExit(5s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 0);
-  EXPECT_FALSE(pty.AltScreen());
-  EXPECT_TRUE(pty.CursorVisible());
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(0), 5s));
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "support/fixtures.h"
+#include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -557,7 +559,7 @@ TEST_F(KeyStormSoak, TheProgramSurvivesAndStillComputesASodiumConsultation) {
   pty.Send("check.txt\r");
   ASSERT_TRUE(pty.WaitForText("Для какого иона pасчет?", 5s)) << pty.ScreenText();
   EXPECT_EQ(ReadFile(work / "check.txt"),
-            ReadFile(std::filesystem::path(VAND_SOURCE_DIR) / "tests/core/fixtures/sheet_sodium.txt"));
+            test::FixtureBytes("core", "sheet_sodium.txt"));
 
   // And out through Esc, with the terminal given back.
   Settle(queue);
@@ -567,12 +569,7 @@ TEST_F(KeyStormSoak, TheProgramSurvivesAndStillComputesASodiumConsultation) {
       << pty.ScreenText();
   pty.WaitForQuiet(300ms);
   pty.Send("q");
-  const auto status = pty.WaitExit(10s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 0);
-  EXPECT_FALSE(pty.AltScreen());
-  EXPECT_TRUE(pty.CursorVisible());
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(0), 10s));
   EXPECT_FALSE(std::filesystem::exists(work / "valt-!!!.err")) << "crash report written";
 }
 

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -48,23 +49,14 @@ TEST_F(StartupE2e, TitleScreenGlyphsAndColoursThenTheWayOut) {
   ASSERT_TRUE(pty.WaitForQuiet(300ms));
   EXPECT_TRUE(pty.IsRunning());
   pty.Send("q");
-  const auto status = pty.WaitExit(5s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 0);
-  EXPECT_FALSE(pty.AltScreen());
-  EXPECT_TRUE(pty.CursorVisible());
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(0), 5s));
 }
 
 TEST_F(StartupE2e, SigtermGivesTheTerminalBack) {
   StartProgram();
   ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s));
   pty.Signal(SIGTERM);
-  const auto status = pty.WaitExit(5s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->signal, SIGTERM);
-  EXPECT_FALSE(pty.AltScreen());
-  EXPECT_TRUE(pty.CursorVisible());
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Signal(SIGTERM), 5s));
 }
 
 TEST_F(StartupE2e, HangUpEndsTheProgram) {

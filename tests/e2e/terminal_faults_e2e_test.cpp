@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -167,11 +168,7 @@ TEST_P(StopIn, GivesTheTerminalBack) {
   } else {
     pty.Send("\x03");
   }
-  const auto status = pty.WaitExit(kWait);
-  ASSERT_TRUE(status.has_value()) << pty.ScreenText();
-  EXPECT_EQ(status->signal, GetParam().endedBy);
-  EXPECT_FALSE(pty.AltScreen());
-  EXPECT_TRUE(pty.CursorVisible());
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Signal(GetParam().endedBy), kWait)) << pty.ScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(, StopIn, ::testing::ValuesIn(kStops),

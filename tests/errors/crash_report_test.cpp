@@ -2,17 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/cp866.h"
 
 namespace vand {
 namespace {
 
-TEST(NumberText, IsTheSignPositionTheDigitsAndOneBlank) {
-  const std::pair<long long, const char*> cases[] = {
-      {0, " 0 "}, {2, " 2 "}, {-5, "-5 "}, {9997, " 9997 "}, {-32768, "-32768 "}, {65535, " 65535 "}};
-  for (auto [value, text] : cases) EXPECT_EQ(NumberText(value), text) << value;
+TEST(FailureNotice, WritesEachNumberAsItsSignPositionItsDigitsAndOneBlank) {
+  struct Case {
+    std::int16_t errorNumber;
+    std::uint16_t errorLine;
+    std::string_view notice;
+  };
+  const Case cases[] = {{2, 0, "Возникла ошибка N  2  в строке 0 "},
+                        {-5, 9997, "Возникла ошибка N -5  в строке 9997 "},
+                        {-32768, 65535, "Возникла ошибка N -32768  в строке 65535 "},
+                        {1040, 51, "Возникла ошибка N  1040  в строке 51 "}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Cp866ToUtf8(FailureNotice(c.errorNumber, c.errorLine)), c.notice) << c.errorNumber;
 }
 
 TEST(CrashReportBytes, DumpEveryCellAsTheByteItIsBetweenTheFramingLines) {

@@ -12,6 +12,7 @@
 
 #include "output/fixture_file.h"
 #include "platform/cp866.h"
+#include "support/temp_dir.h"
 
 namespace vand {
 namespace {
@@ -109,36 +110,16 @@ TEST(ResultsSheet, SolutionLineOfEachIon) {
   }
 }
 
-// A directory of its own for the files one test writes, removed afterwards.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vand_sheet_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch directory");
-    path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const char* name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
 TEST(ResultsSheet, WrittenFileHoldsTheSheetBytes) {
-  ScratchDirectory dir;
+  test::TempDir dir;
   const Consultation c = PotassiumWithoutConcentration();
-  const std::string path = dir.File("result.txt");
+  const std::string path = (dir / "result.txt").string();
   {
     OutputFile file(path, sys::WriteMode::Replace);
     WriteResultsSheet(file, c.norms, c.input, c.result);
     file.Close();
   }
-  std::ifstream in(path, std::ios::binary);
-  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(written, FixtureBytes("sheet_without_concentration.txt"));
+  EXPECT_EQ(dir.Read("result.txt"), FixtureBytes("sheet_without_concentration.txt"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "support/virtual_clock.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
 #include "ui/console.h"
@@ -60,17 +61,6 @@ class FakeTerminal final : public Terminal {
   std::deque<Entry> script_;
   int pendingIdle_ = 0;
   long emptyPolls_ = 0;
-};
-
-class VirtualClock final : public Clock {
- public:
-  Duration Now() override { return now; }
-  void Sleep(Duration d) override {
-    if (d.count() > 0) now += d;
-  }
-  double SecondsSinceMidnight() override { return timeOfDay + std::chrono::duration<double>(now).count(); }
-  Duration now{0};
-  double timeOfDay = 12 * 3600.0;
 };
 
 // A printer that keeps what it was given.

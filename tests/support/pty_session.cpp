@@ -143,7 +143,10 @@ struct PtySessionCallbacks {
 };
 
 std::vector<std::string> DefaultTerminalEnvironment() {
-  return {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS"};
+  // The data places point nowhere, so that norms installed on this machine or kept by
+  // its user never stand in for a file a test has left out of its directory.
+  return {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS",
+          "XDG_DATA_HOME=/nonexistent/vandorisema-test", "XDG_DATA_DIRS=/nonexistent/vandorisema-test"};
 }
 
 PtySession::PtySession() = default;

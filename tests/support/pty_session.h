@@ -98,7 +98,8 @@ struct ExitStatus {
 };
 
 // The environment the child starts with: this process's own, without the
-// variables that would override the pty's size or the locale, plus these.
+// variables that would override the pty's size or the locale, with the data
+// places pointing nowhere, plus these.
 std::vector<std::string> DefaultTerminalEnvironment();
 
 class PtySession {

@@ -1,11 +1,11 @@
-#include "core/consultation.h"
+#include "core/dialogue.h"
 
 #include <cmath>
 #include <limits>
 
-#include "calc/consultation.h"
+#include "calc/dose.h"
 #include "core/accessory_keys.h"
-#include "core/number_text.h"
+#include "calc/number_reading.h"
 #include "core/startup.h"
 #include "output/labels.h"
 #include "output/output_results.h"
@@ -22,11 +22,11 @@ namespace {
 
 enum class Step { AgeGroup, BodyMass, Hours, Ion, Concentration, Leave };
 
-constexpr HelpTopic kAgeGroupTopic{2, 53};
-constexpr HelpTopic kBodyMassTopic{55, 106};
-constexpr HelpTopic kHoursTopic{108, 160};
-constexpr HelpTopic kIonTopic{162, 217};
-constexpr HelpTopic kConcentrationTopic{219, 276};
+constexpr HelpTopic kAgeGroupTopic = TopicOf(HelpStep::AgeGroup);
+constexpr HelpTopic kBodyMassTopic = TopicOf(HelpStep::BodyMass);
+constexpr HelpTopic kHoursTopic = TopicOf(HelpStep::Hours);
+constexpr HelpTopic kIonTopic = TopicOf(HelpStep::Ion);
+constexpr HelpTopic kConcentrationTopic = TopicOf(HelpStep::Concentration);
 
 // The value of an answer, or nullopt when it is too large for a single-precision real.
 std::optional<float> AnswerValue(const std::string& answer) {
@@ -66,9 +66,7 @@ class Dialogue {
   void WriteTitleBox(int column, int firstRow, std::string_view top, std::string_view middle,
                      std::string_view bottom) {
     c_.SetColour(14, 1);
-    c_.WriteAt(firstRow, column, top);
-    c_.WriteAt(firstRow + 1, column, middle);
-    c_.WriteAt(firstRow + 2, column, bottom);
+    WriteLines(c_, firstRow, column, {top, middle, bottom});
   }
 
   void DrawListFrame() {
@@ -111,53 +109,82 @@ class Dialogue {
     return Step::BodyMass;
   }
 
-  // One pass of a prompt step: the accessory keys and F10 are answered here, an ordinary
-  // answer is handed back.
-  std::optional<std::string> Ask(int left, int width, std::string_view question, HelpTopic topic, bool& back) {
-    back = false;
+  // What one pass of a prompt brings: an accessory key already answered (ask again),
+  // F10 (one step back), or the typed text.
+  enum class Reply { Accessory, Back, Text };
+  struct Answer {
+    Reply reply;
+    std::string text;
+  };
+
+  Answer Ask(int left, int width, std::string_view question, HelpTopic topic) {
     const std::string answer = PromptBox(m_, 7, 5, 3, 6, left, width, 3, question);
     if (IsAccessoryKey(answer)) {
       Accessory(answer[0], topic);
-      return std::nullopt;
+      return {Reply::Accessory, {}};
     }
-    if (IsKey(answer, kF10Marker)) back = true;
-    return answer;
+    if (IsKey(answer, kF10Marker)) return {Reply::Back, {}};
+    return {Reply::Text, answer};
   }
 
-  Step BodyMassStep() {
+  // A number asked for in a prompt box on the bare screen of page 1, asked again after an
+  // accessory or a wrong answer; nullopt for F10.
+  struct NumberPrompt {
+    int left;
+    int width;
+    std::string_view question;
+    HelpTopic topic;
+    bool wholeNumber;  // the answer counts without its fraction
+    float low;
+    bool lowIncluded;
+    float high;  // always included
+    bool concentrationHint;
+  };
+
+  std::optional<float> AskNumber(const NumberPrompt& p) {
     ErrorLineMark mark(m_.errorLine, error_line::kConsultation);
     for (;;) {
       c_.CopyPage(1, 0);
-      bool back = false;
-      const auto answer = Ask(10, 44, "Введите массу тела больного, в кг? "_cp, kBodyMassTopic, back);
-      if (!answer) continue;
-      if (back) return Step::AgeGroup;
-      const auto mass = AnswerValue(*answer);
-      if (mass && *mass > 0.8f && *mass <= 300.0f) {
-        input_.bodyMass = *mass;
-        return Step::Hours;
+      if (p.concentrationHint) {
+        c_.SetColour(14, 12);
+        WriteLines(c_, 10, 8,
+                   {" ╔══════════════════════════════════════════════════════════════╗ "_cp,
+                    " ║  Если концентpация иона неизвестна, нажмите клавишу 'Enter'. ║ "_cp,
+                    " ║    Тогда будет пpоизведен pасчет только физ. потpебности.    ║ "_cp,
+                    " ╚══════════════════════════════════════════════════════════════╝ "_cp});
+      }
+      const Answer answer = Ask(p.left, p.width, p.question, p.topic);
+      if (answer.reply == Reply::Accessory) continue;
+      if (answer.reply == Reply::Back) return std::nullopt;
+      if (const auto value = AnswerValue(answer.text)) {
+        const float v = p.wholeNumber ? std::floor(*value) : *value;
+        if ((p.lowIncluded ? v >= p.low : v > p.low) && v <= p.high) return v;
       }
       WrongInputAlert(m_);
     }
+  }
+
+  static constexpr NumberPrompt kBodyMassPrompt{10, 44, "Введите массу тела больного, в кг? "_cp, kBodyMassTopic,
+                                                false, 0.8f, false, 300.0f, false};
+  static constexpr NumberPrompt kHoursPrompt{10, 51, "На сколько часов от суток пpоводится pасчет? "_cp, kHoursTopic,
+                                             true, 1.0f, true, 24.0f, false};
+  static constexpr NumberPrompt kConcentrationPrompt{
+      5, 72, "Введите концентpацию иона в плазме в даный момент, в ммоль/л? "_cp, kConcentrationTopic,
+      false, 0.0f, true, 250.0f, true};
+
+  Step BodyMassStep() {
+    const auto mass = AskNumber(kBodyMassPrompt);
+    if (!mass) return Step::AgeGroup;
+    input_.bodyMass = *mass;
+    return Step::Hours;
   }
 
   Step HoursStep() {
-    ErrorLineMark mark(m_.errorLine, error_line::kConsultation);
-    for (;;) {
-      c_.CopyPage(1, 0);
-      bool back = false;
-      const auto answer = Ask(10, 51, "На сколько часов от суток пpоводится pасчет? "_cp, kHoursTopic, back);
-      if (!answer) continue;
-      if (back) return Step::BodyMass;
-      const auto value = AnswerValue(*answer);
-      const float hours = value ? std::floor(*value) : 0.0f;
-      if (value && hours >= 1.0f && hours <= 24.0f) {
-        input_.hours = hours;
-        ionFirstShown_ = 0, ionSelected_ = 0;
-        return Step::Ion;
-      }
-      WrongInputAlert(m_);
-    }
+    const auto hours = AskNumber(kHoursPrompt);
+    if (!hours) return Step::BodyMass;
+    input_.hours = *hours;
+    ionFirstShown_ = 0, ionSelected_ = 0;
+    return Step::Ion;
   }
 
   Step IonStep() {
@@ -181,26 +208,9 @@ class Dialogue {
   }
 
   Step ConcentrationStep() {
-    ErrorLineMark mark(m_.errorLine, error_line::kConsultation);
-    for (;;) {
-      c_.CopyPage(1, 0);
-      c_.SetColour(14, 12);
-      c_.WriteAt(10, 8, " ╔══════════════════════════════════════════════════════════════╗ "_cp);
-      c_.WriteAt(11, 8, " ║  Если концентpация иона неизвестна, нажмите клавишу 'Enter'. ║ "_cp);
-      c_.WriteAt(12, 8, " ║    Тогда будет пpоизведен pасчет только физ. потpебности.    ║ "_cp);
-      c_.WriteAt(13, 8, " ╚══════════════════════════════════════════════════════════════╝ "_cp);
-      bool back = false;
-      const auto answer =
-          Ask(5, 72, "Введите концентpацию иона в плазме в даный момент, в ммоль/л? "_cp, kConcentrationTopic, back);
-      if (!answer) continue;
-      if (back) return Step::Ion;
-      const auto concentration = AnswerValue(*answer);
-      if (concentration && *concentration >= 0.0f && *concentration <= 250.0f) {
-        input_.concentration = *concentration == 0.0f ? 0.0f : *concentration;
-        break;
-      }
-      WrongInputAlert(m_);
-    }
+    const auto concentration = AskNumber(kConcentrationPrompt);
+    if (!concentration) return Step::Ion;
+    input_.concentration = *concentration == 0.0f ? 0.0f : *concentration;  // -0 is none too
     const DoseResult result = ComputeDose(input_, s_.norms);
     ShowResults(m_, s_.norms, input_, result);
     OutputResults(m_, s_.norms, input_, result, s_.printer,

@@ -1,4 +1,4 @@
-#include "core/number_text.h"
+#include "calc/number_reading.h"
 
 #include <charconv>
 #include <cmath>
@@ -119,6 +119,51 @@ double NumericValue(std::string_view text) {
   for (char c : text)
     if (!scanner.Feed(c)) break;
   return scanner.Value();
+}
+
+int NormsItemReader::Peek() {
+  if (peeked_ == -2) peeked_ = next_();
+  return peeked_;
+}
+
+int NormsItemReader::Take() {
+  const int c = Peek();
+  peeked_ = -2;
+  return c;
+}
+
+std::optional<double> NormsItemReader::NextItem() {
+  while (Peek() == ' ') Take();
+  if (Peek() < 0) return std::nullopt;
+  NumberScanner number;
+  bool inNumber = true;
+  for (;;) {
+    const int c = Peek();
+    if (c < 0) break;
+    if (c == ',') {
+      Take();
+      break;
+    }
+    if (c == '\r') {
+      Take();
+      if (Peek() == '\n') Take();
+      break;
+    }
+    if (c == ' ') {
+      // The blanks, and a comma or line end after them, are one separator.
+      while (Peek() == ' ') Take();
+      if (Peek() == ',') {
+        Take();
+      } else if (Peek() == '\r') {
+        Take();
+        if (Peek() == '\n') Take();
+      }
+      break;
+    }
+    Take();
+    if (inNumber) inNumber = number.Feed(static_cast<char>(c));
+  }
+  return number.Value();
 }
 
 }  // namespace vand

@@ -2,7 +2,7 @@
 // a script from the title screen and looks at what the program left on the screen and
 // on disk when the script ran out.
 
-#include "core/consultation.h"
+#include "core/dialogue.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "core/startup.h"
 #include "platform/cp866.h"
 #include "support/fakes.h"
+#include "support/fixtures.h"
 #include "support/temp_dir.h"
 
 namespace vand {
@@ -20,10 +21,7 @@ namespace {
 
 using Script = std::function<void(test::FakeTerminal&)>;
 
-std::string Fixture(const char* name) {
-  std::ifstream in(std::filesystem::path(VAND_SOURCE_DIR) / "tests/core/fixtures" / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string Fixture(const char* name) { return test::FixtureBytes("core", name); }
 
 struct Outcome {
   TextPage screen{};

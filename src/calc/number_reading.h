@@ -1,9 +1,13 @@
 #pragma once
+// Reading numbers, pure: the numbers the user types and the items of the norms file.
+//
 // The value of a number typed by the user or written in the norms file: read from the
 // beginning, blanks, tabs and line feeds skipped wherever they stand, an optional sign,
 // digits with the point as decimal separator, an optional exponent. Reading stops at the
 // first character that cannot continue the number; no number at all is 0.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +31,22 @@ class NumberScanner {
 };
 
 double NumericValue(std::string_view text);
+
+// Splits the norms file into items: an item ends at a comma, at blanks or at a line end
+// (CR with its LF); blanks after an item belong to the separator that follows it, and an
+// empty item counts as 0.
+class NormsItemReader {
+ public:
+  // nextByte gives the next byte 0..255, or -1 at the end of the file.
+  explicit NormsItemReader(std::function<int()> nextByte) : next_(std::move(nextByte)) {}
+  // The value of the next item, or nullopt when the file ends before it.
+  std::optional<double> NextItem();
+
+ private:
+  int Peek();
+  int Take();
+  std::function<int()> next_;
+  int peeked_ = -2;
+};
 
 }  // namespace vand

@@ -1,4 +1,4 @@
-#include "calc/consultation.h"
+#include "calc/dose.h"
 
 #include <array>
 #include <stdexcept>

@@ -6,15 +6,10 @@
 #include <functional>
 #include <string_view>
 
+#include "ui/help_topics.h"
 #include "ui/keys.h"
 
 namespace vand {
-
-// A range of records of the help file, both included.
-struct HelpTopic {
-  int firstRecord;
-  int lastRecord;
-};
 
 using AccessoryKeyHandler = std::function<void(char marker, HelpTopic topic, bool keepListState)>;
 

@@ -1,4 +1,4 @@
-#include "core/number_text.h"
+#include "calc/number_reading.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,92 @@
+#include "core/command_line.h"
+
+namespace vand {
+
+Command ParseArguments(const std::vector<std::string_view>& arguments) {
+  bool help = false, version = false;
+  for (const std::string_view argument : arguments) {
+    if (argument == "--help") {
+      help = true;
+    } else if (argument == "--version") {
+      version = true;
+    } else {
+      return {Action::Usage, std::string(argument)};
+    }
+  }
+  if (help) return {Action::Help, {}};
+  if (version) return {Action::Version, {}};
+  return {};
+}
+
+bool RussianMessages(const std::optional<std::string>& lcAll, const std::optional<std::string>& lcMessages,
+                     const std::optional<std::string>& lang) {
+  std::string_view locale;
+  for (const auto* v : {&lcAll, &lcMessages, &lang})
+    if (*v && !(*v)->empty()) {
+      locale = **v;
+      break;
+    }
+  if (locale.substr(0, 2) != "ru") return false;
+  return locale.size() == 2 || locale[2] == '_' || locale[2] == '.' || locale[2] == '@';
+}
+
+namespace {
+
+constexpr std::string_view kSynopsis = "vandorisema [--help | --version]";
+
+constexpr std::string_view kEnglishHelp =
+    "Usage: vandorisema [--help | --version]\n"
+    "\n"
+    "A full-screen calculator of the daily requirement, the deficit and the dose of\n"
+    "potassium, sodium, calcium and magnesium for correcting a patient's electrolyte\n"
+    "balance. It runs in a terminal of 80 x 25 characters or more; F1 shows help on\n"
+    "every step.\n"
+    "\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "The norms (baza.dat) and the help (valthelp.dat) are read from the working\n"
+    "directory; a file missing there is looked for in $XDG_DATA_HOME/vandorisema\n"
+    "(~/.local/share/vandorisema), in the vandorisema folder of each directory of\n"
+    "$XDG_DATA_DIRS (/usr/local/share:/usr/share), and in the program's own\n"
+    "share/vandorisema. Saved results are written to the working directory.\n"
+    "\n"
+    "See vandorisema(1) for the keys, the files and the environment.\n";
+
+constexpr std::string_view kRussianHelp =
+    "Вызов: vandorisema [--help | --version]\n"
+    "\n"
+    "Полноэкранный калькулятор суточной потребности, дефицита и дозы калия, натрия,\n"
+    "кальция и магния для коррекции электролитного баланса больного. Работает в\n"
+    "терминале размером не меньше 80 x 25 знаков; F1 на каждом шаге вызывает помощь.\n"
+    "\n"
+    "  --help       показать эту справку и выйти\n"
+    "  --version    показать версию и выйти\n"
+    "\n"
+    "Нормы (baza.dat) и помощь (valthelp.dat) читаются из рабочего каталога; если\n"
+    "файла там нет, он ищется в $XDG_DATA_HOME/vandorisema (~/.local/share/vandorisema),\n"
+    "в папке vandorisema каждого каталога из $XDG_DATA_DIRS (/usr/local/share:/usr/share)\n"
+    "и в собственном каталоге программы share/vandorisema. Результаты сохраняются\n"
+    "в рабочий каталог.\n"
+    "\n"
+    "Клавиши, файлы и переменные окружения описаны в man vandorisema.\n";
+
+}  // namespace
+
+std::string HelpText(bool russian) { return std::string(russian ? kRussianHelp : kEnglishHelp); }
+
+std::string VersionText() { return std::string("vandorisema ") + VAND_VERSION + "\n"; }
+
+std::string UsageLine(bool russian, std::string_view wrongArgument) {
+  std::string line = "vandorisema: ";
+  line += russian ? "непонятный аргумент «" : "unknown argument '";
+  // Control bytes of the argument would act on the terminal; they show as '?'.
+  for (const char ch : wrongArgument)
+    line += (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ? '?' : ch;
+  line += russian ? "»; вызов: " : "'; usage: ";
+  line += kSynopsis;
+  line += '\n';
+  return line;
+}
+
+}  // namespace vand

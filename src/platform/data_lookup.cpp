@@ -1,0 +1,43 @@
+#include "platform/data_lookup.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace vand {
+
+namespace {
+
+std::optional<std::string> Variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+std::optional<std::string> OwnExecutable() {
+  char buffer[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) return std::nullopt;
+  return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+DataEnvironment ReadDataEnvironment() {
+  return {Variable("XDG_DATA_HOME"), Variable("XDG_DATA_DIRS"), Variable("HOME"), OwnExecutable()};
+}
+
+std::string DataFiles::PathOf(std::string_view name) const {
+  const std::vector<std::string> candidates = DataFileCandidates(name, directories);
+  struct stat st{};
+  if (::lstat(candidates.front().c_str(), &st) == 0) return candidates.front();
+  for (std::size_t i = 1; i < candidates.size(); ++i)
+    if (::stat(candidates[i].c_str(), &st) == 0 && S_ISREG(st.st_mode)) return candidates[i];
+  return candidates.front();
+}
+
+DataFiles SystemDataFiles() { return {DataDirectories(ReadDataEnvironment())}; }
+
+}  // namespace vand

@@ -1,0 +1,282 @@
+// The program installed into a temporary DESTDIR and run from there in a pseudo-terminal,
+// from an empty directory: the norms and the help are found where an installed program
+// finds them. Besides, the installed menu entry, manual pages and icon checked by the
+// tools the desktop and man use.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/closing_figure.h"
+#include "install/run_command.h"
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace vand::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr auto kWait = 5s;
+
+// One installation per test program: cmake --install of the build tree into a DESTDIR
+// with the prefix /usr, as the package has it.
+class Installation {
+ public:
+  static const Installation& Get() {
+    static const Installation installation;
+    return installation;
+  }
+  fs::path Usr(const std::string& relative) const { return dest_.Path() / "usr" / relative; }
+  const CommandResult& Result() const { return result_; }
+
+ private:
+  Installation() {
+    result_ = RunCommand("DESTDIR=" + Quoted(dest_.Path().string()) + " cmake --install " +
+                         Quoted(VAND_BUILD_DIR) + " --prefix /usr");
+  }
+  TempDir dest_;
+  CommandResult result_;
+};
+
+struct Installed : ::testing::Test {
+  void SetUp() override {
+    const CommandResult& r = Installation::Get().Result();
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+  }
+  static fs::path Usr(const std::string& relative) { return Installation::Get().Usr(relative); }
+};
+
+TEST_F(Installed, EveryFileInItsPlace) {
+  for (const char* file : {"bin/vandorisema", "share/vandorisema/baza.dat", "share/vandorisema/valthelp.dat",
+                           "share/man/man1/vandorisema.1.gz", "share/man/ru/man1/vandorisema.1.gz",
+                           "share/applications/vandorisema.desktop",
+                           "share/icons/hicolor/scalable/apps/vandorisema.svg", "share/doc/vandorisema/copyright",
+                           "share/doc/vandorisema/changelog.gz"})
+    EXPECT_TRUE(fs::is_regular_file(Usr(file))) << file;
+  EXPECT_NE(fs::status(Usr("bin/vandorisema")).permissions() & fs::perms::others_exec, fs::perms::none);
+  std::ifstream shipped(fs::path(VAND_SOURCE_DIR) / "data/baza.dat", std::ios::binary);
+  std::ifstream installed(Usr("share/vandorisema/baza.dat"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(installed), {}),
+            std::string(std::istreambuf_iterator<char>(shipped), {}));
+}
+
+// 70 copies of one value: every relative requirement of that file is the value.
+std::string NormsOf(const char* value) {
+  std::string file;
+  for (int row = 0; row < 5; ++row) {
+    for (int age = 0; age < 14; ++age) file += std::string(age ? "," : "") + value;
+    file += "\r\n";
+  }
+  return file;
+}
+
+// Where a run finds its data. Paths are relative to the test's own directory unless
+// absolute; the working directory "work" starts empty.
+struct LookupCase {
+  const char* why;
+  bool installedCopy;                   // the program in the DESTDIR, or a copy with no share beside it
+  std::vector<std::string> environment;  // "%D" stands for the DESTDIR's usr/share, "%T" for the test's directory
+  const char* userNorms;                // a baza.dat in $XDG_DATA_HOME/vandorisema, or null
+  const char* workNorms;                // a baza.dat in the working directory, or null
+  const char* shown;                    // the potassium norm of the first age group on the results screen
+  bool helpFound;
+};
+
+const LookupCase kLookupCases[] = {
+    {"ShippedNormsAndHelpThroughXdgDataDirs", false,
+     {"XDG_DATA_DIRS=%D", "XDG_DATA_HOME=%T/user"}, nullptr, nullptr, "1.00", true},
+    {"TheProgramsOwnPrefixWhenNoDataDirHoldsThem", true,
+     {"XDG_DATA_DIRS=%T/nowhere", "XDG_DATA_HOME=%T/user"}, nullptr, nullptr, "1.00", true},
+    {"TheUsersOwnNormsWinOverTheInstalledOnes", false,
+     {"XDG_DATA_DIRS=%D", "XDG_DATA_HOME=%T/user"}, "7.25", nullptr, "7.25", true},
+    {"NormsInTheWorkingDirectoryWinOverBoth", false,
+     {"XDG_DATA_DIRS=%D", "XDG_DATA_HOME=%T/user"}, "7.25", "5.5", "5.50", true},
+    {"NoHomeAndADataDirThatIsAFileFallThrough", false,
+     {"XDG_DATA_DIRS=%T/work/../a-file:%D", "XDG_DATA_HOME", "HOME"}, nullptr, nullptr, "1.00", true},
+    {"FoundNowhereIsFileNotFound", false,
+     {"XDG_DATA_DIRS=%T/nowhere", "XDG_DATA_HOME=%T/user"}, nullptr, nullptr, "0.00", false},
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.why; }
+
+struct InstalledLookup : Installed, ::testing::WithParamInterface<LookupCase> {};
+
+std::string Expand(std::string s, const std::string& d, const std::string& t) {
+  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"%D", d}, {"%T", t}})
+    for (auto at = s.find(mark); at != std::string::npos; at = s.find(mark)) s.replace(at, 2, value);
+  return s;
+}
+
+TEST_P(InstalledLookup, ConsultationAndHelp) {
+  const LookupCase& c = GetParam();
+  TempDir dir;
+  fs::create_directories(dir / "work");
+  fs::create_directories(dir / "user/vandorisema");
+  dir.Write("a-file", "not a directory");
+  if (c.userNorms) dir.Write("user/vandorisema/baza.dat", NormsOf(c.userNorms));
+  if (c.workNorms) dir.Write("work/baza.dat", NormsOf(c.workNorms));
+  fs::path program = Usr("bin/vandorisema");
+  if (!c.installedCopy) {
+    fs::create_directories(dir / "elsewhere/bin");
+    fs::copy_file(program, dir / "elsewhere/bin/vandorisema");
+    program = dir / "elsewhere/bin/vandorisema";
+  }
+  std::vector<std::string> env = DefaultTerminalEnvironment();
+  for (const std::string& e : c.environment) env.push_back(Expand(e, Usr("share").string(), dir.Path().string()));
+
+  PtySession pty;
+  pty.Start({program.string()}, dir / "work", 25, 80, env);
+  auto expect = [&](std::string_view text) {
+    ASSERT_TRUE(pty.WaitForText(text, kWait)) << "waiting for \"" << text << "\"\n" << pty.ScreenText();
+  };
+  if (!c.helpFound) {
+    expect("File not found");
+    pty.Send(" ");
+  }
+  expect("нажмите любую клавишу");
+  pty.Send(" ");
+  expect("Выбеpите возpаст");
+  pty.SendKey(Key::F1);
+  if (c.helpFound) {
+    expect("ВЫБОР ВОЗРАСТНОЙ ГРУППЫ");
+  } else {
+    ASSERT_TRUE(pty.WaitForQuiet(200ms));
+    EXPECT_FALSE(pty.Find("ВЫБОР ВОЗРАСТНОЙ ГРУППЫ").has_value());
+  }
+  pty.Send("\x1b");
+  ASSERT_TRUE(pty.WaitForQuiet(100ms));
+  pty.SendKey(Key::Enter);  // the first age group
+  expect("Введите массу тела больного");
+  pty.Send("3\r");
+  expect("На сколько часов");
+  pty.Send("24\r");
+  expect("Для какого иона");
+  pty.SendKey(Key::Enter);  // potassium
+  expect("Введите концентpацию");
+  pty.Send("\r");
+  expect("РЕЗУЛЬТАТЫ");
+  ASSERT_TRUE(pty.WaitForQuiet(150ms));
+  std::string norm;
+  for (int col = 52; col <= 55; ++col) norm += pty.Cell(10, col).text;
+  EXPECT_EQ(norm, c.shown) << pty.ScreenText();
+  // Nothing was written beside the norms that the test put there.
+  EXPECT_EQ(fs::exists(dir / "work/valthelp.dat"), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, InstalledLookup, ::testing::ValuesIn(kLookupCases),
+                         [](const auto& info) { return std::string(info.param.why); });
+
+TEST_F(Installed, HelpVersionAndAWrongArgument) {
+  const std::string program = Quoted(Usr("bin/vandorisema").string());
+  const CommandResult english = RunCommand("env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 " + program + " --help");
+  EXPECT_EQ(english.status, 0);
+  EXPECT_EQ(english.out.rfind("Usage: vandorisema [--help | --version]\n", 0), 0u) << english.out;
+  EXPECT_NE(english.out.find("$XDG_DATA_DIRS"), std::string::npos);
+  EXPECT_EQ(english.err, "");
+
+  const CommandResult russian =
+      RunCommand("env -u LC_ALL -u LC_MESSAGES LANG=ru_RU.UTF-8 " + program + " --help");
+  EXPECT_EQ(russian.status, 0);
+  EXPECT_EQ(russian.out.rfind("Вызов: vandorisema [--help | --version]\n", 0), 0u) << russian.out;
+
+  const CommandResult version = RunCommand(program + " --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "vandorisema " VAND_PROJECT_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+
+  const CommandResult wrong = RunCommand("env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 " + program + " --windows");
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_EQ(wrong.err, "vandorisema: unknown argument '--windows'; usage: vandorisema [--help | --version]\n");
+}
+
+TEST_F(Installed, AWrongArgumentLeavesTheTerminalAlone) {
+  PtySession pty;
+  pty.Start({Usr("bin/vandorisema").string(), "-x"});
+  const auto status = pty.WaitExit(kWait);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 2);
+  pty.Pump(100ms);
+  // The one line and nothing else: no alternate screen, no modes, no colours.
+  EXPECT_EQ(pty.Transcript(), "vandorisema: unknown argument '-x'; usage: vandorisema [--help | --version]\r\n");
+  EXPECT_FALSE(pty.AltScreen());
+}
+
+TEST_F(Installed, TheMenuEntryIsValid) {
+  const CommandResult r = RunCommand("desktop-file-validate " + Quoted(Usr("share/applications/vandorisema.desktop")));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  // Hints (such as more than one main category, which is meant) are no faults.
+  for (const char* fault : {"error:", "warning:"}) EXPECT_EQ((r.out + r.err).find(fault), std::string::npos) << r.out;
+  std::ifstream entry(Usr("share/applications/vandorisema.desktop"));
+  const std::string text(std::istreambuf_iterator<char>(entry), {});
+  for (const char* line : {"\nExec=vandorisema\n", "\nTerminal=true\n", "\nIcon=vandorisema\n",
+                           "\nCategories=Education;Science;MedicalSoftware;\n", "\nName[ru]=", "\nComment[ru]=",
+                           "\nKeywords="})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(Installed, ManualPagesFormatWithoutWarnings) {
+  for (const char* page : {"share/man/man1/vandorisema.1.gz", "share/man/ru/man1/vandorisema.1.gz"}) {
+    const std::string file = Quoted(Usr(page).string());
+    const CommandResult groff = RunCommand("zcat " + file + " | groff -k -Tutf8 -man -ww -z");
+    EXPECT_EQ(groff.status, 0) << page;
+    EXPECT_EQ(groff.err, "") << page;
+    const CommandResult man = RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 " + file);
+    EXPECT_EQ(man.status, 0) << page;
+    EXPECT_EQ(man.err, "") << page;
+    // Bold and underline come as overstrikes (a character, a backspace, the character).
+    std::string shown;
+    for (const char ch : man.out)
+      if (ch == '\b' && !shown.empty())
+        shown.pop_back();
+      else
+        shown += ch;
+    for (const char* section : {"VANDORISEMA_PRINT", "XDG_DATA_DIRS", "XDG_DATA_HOME", "TERM", "baza.dat",
+                                "valthelp.dat", "/usr/local/share/vandorisema/baza.dat", "ESPGHAN", "--version",
+                                "vandorisema " VAND_PROJECT_VERSION})
+      EXPECT_NE(shown.find(section), std::string::npos) << page << ": " << section;
+  }
+}
+
+TEST_F(Installed, TheIconIsTheClosingFigure) {
+  const std::string icon = Usr("share/icons/hicolor/scalable/apps/vandorisema.svg").string();
+  const CommandResult lint = RunCommand("xmllint --noout " + Quoted(icon));
+  EXPECT_EQ(lint.status, 0) << lint.err;
+  EXPECT_EQ(lint.err, "");
+  std::ifstream in(icon);
+  const std::string svg(std::istreambuf_iterator<char>(in), {});
+  const std::regex pair(R"((-?[0-9.]+),(-?[0-9.]+))");
+  const auto pointsAt = svg.find("points=\"");
+  ASSERT_NE(pointsAt, std::string::npos);
+  const std::string points = svg.substr(pointsAt + 8, svg.find('"', pointsAt + 8) - pointsAt - 8);
+  std::vector<std::pair<double, double>> drawn;
+  for (auto it = std::sregex_iterator(points.begin(), points.end(), pair); it != std::sregex_iterator(); ++it)
+    drawn.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+  ASSERT_EQ(drawn.size(), static_cast<std::size_t>(kClosingFigurePoints));
+  // The same shape: every point where the figure's own, scaled and moved alike, puts it.
+  auto span = [](auto begin, auto end) {
+    const auto [low, high] = std::minmax_element(begin, end);
+    return *high - *low;
+  };
+  std::vector<double> drawnX;
+  for (const auto& p : drawn) drawnX.push_back(p.first);
+  const double scale = span(drawnX.begin(), drawnX.end()) /
+                       (2.0 * span(kClosingFigureX.begin(), kClosingFigureX.end()));
+  for (int i = 0; i < kClosingFigurePoints; ++i) {
+    EXPECT_NEAR(drawn[i].first - drawn[0].first, 2.0 * (kClosingFigureX[i] - kClosingFigureX[0]) * scale, 0.02) << i;
+    EXPECT_NEAR(drawn[i].second - drawn[0].second, -2.0 * (kClosingFigureY[i] - kClosingFigureY[0]) * scale, 0.02)
+        << i;
+    EXPECT_GE(drawn[i].first, 0.0);
+    EXPECT_LE(drawn[i].first, 256.0);
+  }
+}
+
+}  // namespace
+}  // namespace vand::test
