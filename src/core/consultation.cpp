@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "calc/consultation.h"
 #include "core/accessory_keys.h"
@@ -201,11 +202,20 @@ class Dialogue {
       }
       WrongInputAlert(m_);
     }
-    const DoseResult result = ComputeDose(input_, s_.norms);
+    const DoseResult result = Computed();
     ShowResults(m_, s_.norms, input_, result);
     OutputResults(m_, s_.norms, input_, result, s_.printer,
                   [this](char marker, HelpTopic topic, bool keep) { HandleAccessoryKey(m_, marker, topic, keep); });
     return Step::Ion;
+  }
+
+  // An overflow of the calculation is error 6, as in the calculator.
+  DoseResult Computed() const {
+    try {
+      return ComputeDose(input_, s_.norms);
+    } catch (const std::overflow_error&) {
+      throw RunTimeError(6);
+    }
   }
 
   Session& s_;
