@@ -334,4 +334,6 @@ bool ReachesAnyOf(const std::string& path, std::span<const std::string_view> fil
   return same;
 }
 
+int ProcessId() { return static_cast<int>(::getpid()); }
+
 }  // namespace vand::sys

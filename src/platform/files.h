@@ -59,4 +59,6 @@ int ReplaceFile(const std::string& path, std::string_view bytes);
 // directory: the same file for one that exists, the same resolved path for a new one.
 bool ReachesAnyOf(const std::string& path, std::span<const std::string_view> files);
 
+int ProcessId();
+
 }  // namespace vand::sys
