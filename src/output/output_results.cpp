@@ -69,7 +69,24 @@ void Print(Machine& m, const NormsTable& norms, const ConsultationInput& input, 
   c.CopyPage(2, 0);
 }
 
-void Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& accessoryKey) {
+// Runs a print or a save. A failure of it that the table explains is shown here, so that
+// the results stay for another name or another output: false then. What the table cannot
+// explain goes on to the global handler.
+template <typename Output>
+bool Completed(Machine& m, const Output& output) {
+  try {
+    output();
+    return true;
+  } catch (const RunTimeError& failure) {
+    const ErrorExplanation* row = FindExplanation(failure.ErrorNumber());
+    if (row == nullptr) throw;
+    ExplainFailure(m, *row);
+    return false;
+  }
+}
+
+// False when the sheet could not be saved and the failure has been explained.
+bool Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& accessoryKey) {
   Console& c = m.console;
   c.CopyPage(0, 2);
   std::string name;
@@ -80,7 +97,7 @@ void Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& acces
       accessoryKey(answer[0], kFileNameTopic, false);
       continue;
     }
-    if (IsKey(answer, kF10Marker)) return;
+    if (IsKey(answer, kF10Marker)) return true;
     // The norms, the help and the crash report are no place for a sheet, whatever the
     // name that reaches them.
     if (answer.empty() || answer.size() > 12 || IsOwnFile(Cp866ToUtf8(answer))) {
@@ -97,9 +114,11 @@ void Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& acces
                " ║  Результаты сохpаняются в файле на диске...║ "_cp,
                " ╚════════════════════════════════════════════╝ "_cp);
   c.Present();
-  // The name was typed in CP866; the file system speaks UTF-8.
-  SaveSheetAs(Cp866ToUtf8(name), sheet);
-  c.CopyPage(2, 0);
+  return Completed(m, [&] {
+    // The name was typed in CP866; the file system speaks UTF-8.
+    SaveSheetAs(Cp866ToUtf8(name), sheet);
+    c.CopyPage(2, 0);
+  });
 }
 
 }  // namespace
@@ -115,27 +134,20 @@ void OutputResults(Machine& m, const NormsTable& norms, const ConsultationInput&
   const TextPage resultsScreen = m.console.Page(0);
   for (;;) {
     ErrorLineMark mark(m.errorLine, error_line::kConsultation);
-    const OutputChoice choice = ChooseOutput(m, accessoryKey);
-    try {
-      switch (choice) {
-        case OutputChoice::None:
-          return;
-        case OutputChoice::Print:
-          Print(m, norms, input, result, printer);
-          return;
-        case OutputChoice::Save:
-          Save(m, ResultsSheetText(norms, input, result), accessoryKey);
-          return;
-      }
-    } catch (const RunTimeError& failure) {
-      // A sheet that could not be printed or saved is explained here, and the results
-      // stay for another name or another output; what the table cannot explain goes on
-      // to the global handler.
-      const ErrorExplanation* row = FindExplanation(failure.ErrorNumber());
-      if (row == nullptr) throw;
-      ExplainFailure(m, *row);
-      m.console.LoadPage(0, resultsScreen);
+    bool done = true;
+    switch (ChooseOutput(m, accessoryKey)) {
+      case OutputChoice::None:
+        break;
+      case OutputChoice::Print:
+        done = Completed(m, [&] { Print(m, norms, input, result, printer); });
+        break;
+      case OutputChoice::Save:
+        done = Save(m, ResultsSheetText(norms, input, result), accessoryKey);
+        break;
     }
+    if (done) return;
+    // After the explanation the output list comes back over the same results.
+    m.console.LoadPage(0, resultsScreen);
   }
 }
 
