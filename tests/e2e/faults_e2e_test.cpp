@@ -130,10 +130,12 @@ struct FaultsE2e : ::testing::Test {
   // results, with the first item chosen.
   void ExpectOutputListBack(const Explanation& e) {
     pty().Send(" ");
-    WaitUntilGone(e.english);
-    Expect(kSaveItem);
-    EXPECT_TRUE(pty().Find(kResults)) << pty().ScreenText();
-    EXPECT_TRUE(pty().Find("10% p-p хлоpида натpия.")) << pty().ScreenText();  // the sodium results
+    // The screen may reach the terminal in pieces: wait for all of it.
+    const auto back = [&](const PtySession& p) {
+      return !p.Find(e.english) && p.Find(kSaveItem) && p.Find(kResults) &&
+             p.Find("10% p-p хлоpида натpия.");  // the sodium results
+    };
+    ASSERT_TRUE(pty().WaitFor(back, kWait)) << pty().ScreenText();
     EXPECT_TRUE(pty().IsRunning());
   }
 
