@@ -34,7 +34,7 @@ bool Interrupted(int err) {
 
 int OpenChecked(const std::string& path, int flags, mode_t mode, int& fd) {
   for (;;) {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
     if (fd >= 0) return 0;
     if (!Interrupted(errno)) return errno;
   }
@@ -57,6 +57,9 @@ int OpenFile(const std::string& path, int flags, mode_t mode, bool deviceAllowed
   if (::fstat(fd, &st) != 0) return errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
   if (!S_ISREG(st.st_mode) && !(deviceAllowed && S_ISCHR(st.st_mode))) return kWrongFileKind;
+  // A terminal is a device, but the sheet written there would only garble a screen,
+  // perhaps the program's own.
+  if (S_ISCHR(st.st_mode) && ::isatty(fd)) return kWrongFileKind;
   const int fl = ::fcntl(fd, F_GETFL);
   if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) return errno;
   out = std::move(file);

@@ -3,6 +3,8 @@
 // Tests run as root in CI, so a directory that may not be written is made so for a child
 // that gives up root.
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -158,6 +160,20 @@ TEST_F(Files, SavingToEveryKindOfTarget) {
     }
     EXPECT_EQ(Temporaries(d.Path()), std::vector<std::string>{});
   }
+}
+
+TEST_F(Files, ATerminalIsNoSaveTarget) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string terminal = ::ptsname(master);
+  EXPECT_EQ(SaveError(terminal), 54);
+  // Nothing of the sheet reached the screen behind it.
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  char byte = 0;
+  EXPECT_EQ(::read(master, &byte, 1), -1);
+  ::close(master);
 }
 
 TEST_F(Files, ALinkIsKeptAndTheFileItReachesIsReplaced) {
