@@ -1,6 +1,7 @@
 #include "calc/dose.h"
 
 #include <array>
+#include <cmath>
 #include <stdexcept>
 
 namespace vand {
@@ -16,7 +17,13 @@ constexpr std::array<IonConstants, kIonCount> kIonConstants = {{
 }};
 
 double Wide(float value) { return static_cast<double>(value); }
-float Stored(double value) { return static_cast<float>(value); }
+// A value too large for single precision is no dose: it fails instead of showing as
+// infinity on the screen and the sheet.
+float Stored(double value) {
+  const float stored = static_cast<float>(value);
+  if (!std::isfinite(stored)) throw std::overflow_error("ComputeDose: a value beyond single precision");
+  return stored;
+}
 
 }  // namespace
 

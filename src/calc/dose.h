@@ -46,7 +46,8 @@ const IonConstants& IonConstantsOf(int ion);
 // The doses of one consultation. Pure: reads the input and the norms, changes nothing.
 // Every stored value is rounded to single precision; the expression behind it is
 // evaluated in double from its single-precision operands. An age group outside 1..14
-// or an ion outside 1..4 throws std::out_of_range.
+// or an ion outside 1..4 throws std::out_of_range; a dose too large for single precision
+// (infinite, or not a number, once rounded) throws std::overflow_error.
 DoseResult ComputeDose(const ConsultationInput& input, const NormsTable& norms);
 
 }  // namespace vand

@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "calc/dose.h"
-#include "core/accessory_keys.h"
 #include "calc/number_reading.h"
+#include "core/accessory_keys.h"
 #include "core/startup.h"
 #include "output/labels.h"
 #include "output/output_results.h"
@@ -211,11 +212,20 @@ class Dialogue {
     const auto concentration = AskNumber(kConcentrationPrompt);
     if (!concentration) return Step::Ion;
     input_.concentration = *concentration == 0.0f ? 0.0f : *concentration;  // -0 is none too
-    const DoseResult result = ComputeDose(input_, s_.norms);
+    const DoseResult result = Computed();
     ShowResults(m_, s_.norms, input_, result);
     OutputResults(m_, s_.norms, input_, result, s_.printer,
                   [this](char marker, HelpTopic topic, bool keep) { HandleAccessoryKey(m_, marker, topic, keep); });
     return Step::Ion;
+  }
+
+  // An overflow of the calculation is error 6, as in the calculator.
+  DoseResult Computed() const {
+    try {
+      return ComputeDose(input_, s_.norms);
+    } catch (const std::overflow_error&) {
+      throw RunTimeError(6);
+    }
   }
 
   Session& s_;

@@ -17,15 +17,6 @@ namespace {
 // Every file the failed operation had open is an RAII object of one of its callers, so
 // the unwinding that brought the failure here has closed them all already.
 
-void Explain(Machine& m, const ErrorExplanation& row) {
-  // The box goes over whatever the screen holds; the restart draws the screen anew.
-  AlertBox(m);
-  Console& c = m.console;
-  c.WriteAt(kEnglishRow, row.englishColumn, row.english);
-  c.WriteAt(kRussianRow, row.russianColumn, row.russian);
-  WaitKey(m);
-}
-
 // Reports the failure and tells the user; the text goes to the normal screen as well.
 std::string ReportAndEnd(Machine& m, std::int16_t errorNumber, std::uint16_t errorLine) {
   // The dump comes first, so that it shows the screen at the moment of the failure.
@@ -59,7 +50,7 @@ std::optional<std::string> HandleRunTimeError(Machine& m, const RunTimeError& fa
   try {
     ErrorLineMark mark(m.errorLine, error_line::kStartUp);
     if (const ErrorExplanation* row = FindExplanation(errorNumber)) {
-      Explain(m, *row);
+      ExplainFailure(m, *row);
       return std::nullopt;
     }
     return ReportAndEnd(m, errorNumber, errorLine);

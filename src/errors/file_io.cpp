@@ -15,12 +15,14 @@ std::int16_t ErrorNumberForErrno(int err, bool creating) {
     case EIO: return 57;
     case EMFILE: case ENFILE: return 67;
     case ENAMETOOLONG: return 64;
-    case EISDIR: return 75;
     case ENXIO: case ENODEV: return 68;
     case EEXIST: return 58;
     case ENOMEM: return 7;
     case EBADF: return 52;
-    default: return static_cast<std::int16_t>(1000 + err);
+    case sys::kWrongFileKind: return 54;
+    // A directory where a file was wanted, a loop of links, a rename across file systems
+    // and whatever else the table has no closer row for.
+    default: return 75;
   }
 }
 

@@ -10,9 +10,13 @@
 
 namespace vand {
 
-// The error number for a system error; one the table cannot name is 1000 + errno and
-// leads to the crash report. `creating` tells a missing directory on the path from a
-// missing file.
+// The program's own files in the working directory: the norms, the help and the crash
+// report. A results sheet never goes over one of them.
+inline constexpr std::string_view kOwnFileNames[] = {"baza.dat", "valthelp.dat", "valt-!!!.err"};
+
+// The error number for a system error: always a row of the explanation table, so that a
+// file failure is explained and never ends in the crash report. `creating` tells a
+// missing directory on the path from a missing file.
 std::int16_t ErrorNumberForErrno(int err, bool creating = false);
 [[noreturn]] void ThrowSystemError(int err, bool creating = false);
 

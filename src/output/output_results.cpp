@@ -1,8 +1,8 @@
 #include "output/output_results.h"
 
-#include <cerrno>
 #include <string>
 
+#include "errors/explanations.h"
 #include "errors/file_io.h"
 #include "errors/run_time_error.h"
 #include "output/labels.h"
@@ -61,7 +61,24 @@ void Print(Machine& m, const NormsTable& norms, const ConsultationInput& input, 
   c.CopyPage(2, 0);
 }
 
-void Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& accessoryKey) {
+// Runs a print or a save. A failure of it that the table explains is shown here, so that
+// the results stay for another name or another output: false then. What the table cannot
+// explain goes on to the global handler.
+template <typename Output>
+bool Completed(Machine& m, const Output& output) {
+  try {
+    output();
+    return true;
+  } catch (const RunTimeError& failure) {
+    const ErrorExplanation* row = FindExplanation(failure.ErrorNumber());
+    if (row == nullptr) throw;
+    ExplainFailure(m, *row);
+    return false;
+  }
+}
+
+// False when the sheet could not be saved and the failure has been explained.
+bool Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& accessoryKey) {
   Console& c = m.console;
   c.CopyPage(0, 2);
   std::string name;
@@ -72,8 +89,10 @@ void Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& acces
       accessoryKey(answer[0], kFileNameTopic, false);
       continue;
     }
-    if (IsKey(answer, kF10Marker)) return;
-    if (answer.empty() || answer.size() > 12) {
+    if (IsKey(answer, kF10Marker)) return true;
+    // The norms, the help and the crash report are no place for a sheet, whatever the
+    // name that reaches them.
+    if (answer.empty() || answer.size() > 12 || IsOwnFile(Cp866ToUtf8(answer))) {
       WrongInputAlert(m);
       c.CopyPage(2, 0);
       continue;
@@ -87,60 +106,40 @@ void Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& acces
                " ║  Результаты сохpаняются в файле на диске...║ "_cp,
                " ╚════════════════════════════════════════════╝ "_cp);
   c.Present();
-  // The name was typed in CP866; the file system speaks UTF-8.
-  SaveSheetAs(Cp866ToUtf8(name), sheet);
-  c.CopyPage(2, 0);
+  return Completed(m, [&] {
+    // The name was typed in CP866; the file system speaks UTF-8.
+    SaveSheetAs(Cp866ToUtf8(name), sheet);
+    c.CopyPage(2, 0);
+  });
 }
 
 }  // namespace
 
 void SaveSheetAs(const std::string& path, std::string_view sheet) {
-  if (sys::IsDirectory(path)) ThrowSystemError(EISDIR, true);
-  if (sys::Exists(path) && !sys::IsRegularFile(path)) {
-    // A device or a pipe takes the sheet as it is; there is nothing to replace.
-    OutputFile file(path, sys::WriteMode::Replace);
-    file.Write(sheet);
-    file.Close();
-    return;
-  }
-  // The sheet goes to a new file beside the old one and takes its name at the end.
-  std::string temporary;
-  sys::FileHandle probe;
-  for (int attempt = 0;; ++attempt) {
-    temporary = path + ".~" + std::to_string(sys::ProcessId()) + "-" + std::to_string(attempt);
-    const int err = sys::OpenForWriting(temporary, sys::WriteMode::CreateNew, probe);
-    if (err == 0) break;
-    if (err != EEXIST || attempt > 100) ThrowSystemError(err, true);
-  }
-  probe.Close();
-  struct RemoveUnlessRenamed {
-    const std::string& name;
-    bool renamed = false;
-    ~RemoveUnlessRenamed() {
-      if (!renamed) sys::RemoveFile(name);
-    }
-  } guard{temporary};
-  {
-    OutputFile file(temporary, sys::WriteMode::Replace);
-    file.Write(sheet);
-    file.Close();
-  }
-  if (const int err = sys::RenameFile(temporary, path)) ThrowSystemError(err, true);
-  guard.renamed = true;
+  if (const int err = sys::ReplaceFile(path, sheet)) ThrowSystemError(err, true);
 }
+
+bool IsOwnFile(const std::string& path) { return sys::ReachesAnyOf(path, kOwnFileNames); }
 
 void OutputResults(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
                    Printer& printer, const AccessoryKeyHandler& accessoryKey) {
-  ErrorLineMark mark(m.errorLine, error_line::kConsultation);
-  switch (ChooseOutput(m, accessoryKey)) {
-    case OutputChoice::None:
-      return;
-    case OutputChoice::Print:
-      Print(m, norms, input, result, printer);
-      return;
-    case OutputChoice::Save:
-      Save(m, ResultsSheetText(norms, input, result), accessoryKey);
-      return;
+  const TextPage resultsScreen = m.console.Page(0);
+  for (;;) {
+    ErrorLineMark mark(m.errorLine, error_line::kConsultation);
+    bool done = true;
+    switch (ChooseOutput(m, accessoryKey)) {
+      case OutputChoice::None:
+        break;
+      case OutputChoice::Print:
+        done = Completed(m, [&] { Print(m, norms, input, result, printer); });
+        break;
+      case OutputChoice::Save:
+        done = Save(m, ResultsSheetText(norms, input, result), accessoryKey);
+        break;
+    }
+    if (done) return;
+    // After the explanation the output list comes back over the same results.
+    m.console.LoadPage(0, resultsScreen);
   }
 }
 

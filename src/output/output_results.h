@@ -21,4 +21,7 @@ void OutputResults(Machine& m, const NormsTable& norms, const ConsultationInput&
 // sheet is safely on disk: a failure leaves an existing file as it was.
 void SaveSheetAs(const std::string& path, std::string_view sheet);
 
+// Whether the name is, or reaches, one of the program's own files.
+bool IsOwnFile(const std::string& path);
+
 }  // namespace vand

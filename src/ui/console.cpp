@@ -97,6 +97,11 @@ void Console::CopyPage(int from, int to) {
   if (to == 0) dirty_ = true;
 }
 
+void Console::LoadPage(int page, const TextPage& content) {
+  pages_[Clamp(page, 0, kPageCount - 1)] = content;
+  if (page == 0) dirty_ = true;
+}
+
 void Console::SetCellChar(int row, int column, std::uint8_t code) {
   CellRef(Clamp(row, 1, kRows), Clamp(column, 1, kColumns)).ch = code;
   dirty_ = true;

@@ -56,4 +56,13 @@ void WrongInputAlert(Machine& m) {
   WaitKey(m);
 }
 
+void ExplainFailure(Machine& m, const ErrorExplanation& row) {
+  // The box goes over whatever the screen holds; the caller draws the screen anew.
+  AlertBox(m);
+  Console& c = m.console;
+  c.WriteAt(kEnglishRow, row.englishColumn, row.english);
+  c.WriteAt(kRussianRow, row.russianColumn, row.russian);
+  WaitKey(m);
+}
+
 }  // namespace vand

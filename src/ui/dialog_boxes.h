@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "errors/explanations.h"
 #include "ui/machine.h"
 
 namespace vand {
@@ -27,5 +28,9 @@ void AlertBox(Machine& m);
 
 // The alert box with the wrong-input message; returns after a key, the box still shown.
 void WrongInputAlert(Machine& m);
+
+// A failure's explanation in the alert box, English on row 12 and Russian on row 13 at
+// the row's columns; returns after a key, the box still shown.
+void ExplainFailure(Machine& m, const ErrorExplanation& row);
 
 }  // namespace vand

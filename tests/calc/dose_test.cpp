@@ -135,5 +135,25 @@ TEST(IonConstantsOf, QuotesTheSolutionsAndLevels) {
   EXPECT_EQ(IonConstantsOf(kIonMagnesium).referenceLevel, 2.5f);
 }
 
+// Each of A, D, V, F and T in turn is the first to leave single precision; each is an
+// overflow, never an infinite dose.
+TEST(ComputeDose, AValueBeyondSinglePrecisionIsAnOverflow) {
+  struct Case {
+    const char* what;
+    ConsultationInput input;
+    NormsTable norms;
+  };
+  const Case cases[] = {
+      {"A", Input(kIonSodium, 300, 12, 0), NormsWith(kIonSodium, 3.4e38f)},
+      {"D", Input(kIonSodium, 1, 48, 0), NormsWith(kIonSodium, 3.0e38f)},
+      {"V", Input(kIonCalcium, 1, 24, 0), NormsWith(kIonCalcium, 3.4e38f)},  // 0.898 mmol per ml
+      {"F", Input(kIonPotassium, 300, 12, 1), NormsWith(kIonPotassium, 0.0f, 3.4e38f)},
+      {"T", Input(kIonPotassium, 1, 24, 1), NormsWith(kIonPotassium, 3.0e38f, 3.0e38f / 3.5f)},
+  };
+  for (const Case& c : cases) EXPECT_THROW(ComputeDose(c.input, c.norms), std::overflow_error) << c.what;
+  // Just below the edge it is a dose.
+  EXPECT_NO_THROW(ComputeDose(Input(kIonSodium, 1, 24, 0), NormsWith(kIonSodium, 3.4e38f)));
+}
+
 }  // namespace
 }  // namespace vand

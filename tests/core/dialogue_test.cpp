@@ -272,7 +272,10 @@ TEST_F(Scenario, PrintingHandsTheSheetOverUnderTheWaitBoxAndWritesNoFile) {
   EXPECT_TRUE(out.Has(10, "Для какого иона pасчет?"));
 }
 
-TEST_F(Scenario, APrinterThatIsMissingOrFailsIsExplained) {
+// The explanation, then a key brings back the output list over the same results, as if
+// the list had just been entered.
+TEST_F(Scenario, APrinterThatIsMissingOrFailsIsExplainedAndTheResultsStay) {
+  const Outcome list = Play([](test::FakeTerminal& t) { ToOutputList(t); });
   struct Case {
     PrintOutcome outcome;
     const char* english;
@@ -282,7 +285,8 @@ TEST_F(Scenario, APrinterThatIsMissingOrFailsIsExplained) {
     EXPECT_TRUE(box.Has(12, c.english)) << box.Row(12);
     const Outcome after = Play([](test::FakeTerminal& t) { ToOutputList(t), t.Key(scan::kDown).Enter().Type("k"); },
                                c.outcome);
-    EXPECT_TRUE(after.Has(25, "Когда прочтете, нажмите любую клавишу !"));  // the title screen again
+    EXPECT_FALSE(after.Has(12, c.english));
+    EXPECT_EQ(after.screen, list.screen);
   }
 }
 

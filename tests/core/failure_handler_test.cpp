@@ -220,18 +220,17 @@ TEST_F(Program, AShortNormsFileShowsTheBoxOfError62AndKeepsTheEntriesRead) {
   EXPECT_EQ(s.norms.N(5, 14), 0.0f);
 }
 
-TEST_F(Program, AnUnexplainedStartUpFailureEndsWithTheReportAndTheNotice) {
-  // A norms file that can never be opened, for a reason the table cannot name.
+// A file failure is always explained, even one the table has no closer row for than
+// "Path/File access error": here a norms file that is a link to itself.
+TEST_F(Program, ANormsFileThatCannotBeReachedIsExplainedNotReported) {
   std::filesystem::create_symlink(kNormsFileName, kNormsFileName);
-  const std::int16_t number = ErrorNumberForErrno(ELOOP);
-  ASSERT_EQ(FindExplanation(number), nullptr);
-
-  const std::string farewell = RunProgram(s).farewell;
-  EXPECT_EQ(farewell, "Возникла ошибка N  " + std::to_string(number) + "  в строке 0 ");
-  const std::string report = ReadWholeFile(kCrashReportFileName);
-  EXPECT_EQ(report, CrashReportBytes(TextPage{}, number, 0));  // nothing had been drawn yet
-  EXPECT_TRUE(term.atWaits.empty());
-  EXPECT_TRUE(term.script.tones.empty());
+  ScriptBoxTitleAndClosing();
+  EXPECT_EQ(RunProgram(s).farewell, "");
+  ASSERT_EQ(term.atWaits.size(), 4u);
+  EXPECT_EQ(test::RowText(term.atWaits[0].text, 12, 29, 50), "Path/File access error");
+  EXPECT_EQ(test::RowText(term.atWaits[0].text, 13, 26, 54), "Ошибка в пути доступа к файлу");
+  ExpectTitleScreen(term.atWaits[1]);
+  EXPECT_FALSE(std::filesystem::exists(kCrashReportFileName));
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // or, where no explanation exists, in the crash report. The faults are chosen so that
 // they hold for root as well, since the tests run as root in CI.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cerrno>
@@ -38,10 +42,15 @@ const Explanation kPathNotFound{"Path not found (Путь не найден)", 2
 const Explanation kPermissionDenied{"Permission denied (Нет разрешения)", 24, "Попытка записи на защищенный диск", 24};
 const Explanation kDeviceUnavailable{"Device unavailable", 33, "Устpойство недоступно (не существует)", 23};
 const Explanation kDeviceFault{"Device fault (Отказ устройства)", 26, "Аппаратная ошибка или неисправность", 24};
+const Explanation kBadFileMode{"Bad file mode", 35, "Непpавильный (плохой) тип (вид) файла", 23};
+const Explanation kOverflow{"Overflow (Переполнение)", 30, "Получено слишком большое число", 27};
 
 constexpr const char* kTitle = "Расчет коррекции электролитного баланса";
 constexpr const char* kAgeList = "Выбеpите возpаст";
 constexpr const char* kBodyMass = "Введите массу тела больного, в кг?";
+constexpr const char* kResults = "РЕЗУЛЬТАТЫ  РАСЧЕТОВ";
+constexpr const char* kSaveItem = "Сохpанить pезультаты в файле";
+constexpr const char* kFileNamePrompt = "Введите название файла?";
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -75,9 +84,8 @@ struct FaultsE2e : ::testing::Test {
     Expect(kAgeList);
   }
 
-  // Age group 14, 70 kg, 12 hours, sodium at 130 mmol/l, through the results to the
-  // output list.
-  void ToOutputList() {
+  // Age group 14, 70 kg, 12 hours, sodium at 130 mmol/l, up to the results.
+  void ToResults() {
     ToAgeList();
     pty().SendKey(Key::End);
     pty().Send("\r");
@@ -90,9 +98,14 @@ struct FaultsE2e : ::testing::Test {
     pty().Send("\r");
     Expect("Введите концентpацию иона в плазме");
     pty().Send("130\r");
-    Expect("РЕЗУЛЬТАТЫ  РАСЧЕТОВ");
+  }
+
+  // On through the results to the output list.
+  void ToOutputList() {
+    ToResults();
+    Expect(kResults);
     pty().Send(" ");
-    Expect("Сохpанить pезультаты в файле");
+    Expect(kSaveItem);
   }
 
   void Print() {
@@ -103,12 +116,33 @@ struct FaultsE2e : ::testing::Test {
 
   void SaveAs(std::string_view name) {
     ToOutputList();
+    SaveFromList(name);
+  }
+
+  void SaveFromList(std::string_view name) {
     pty().SendKey(Key::Down);
     pty().SendKey(Key::Down);
     pty().Send("\r");
-    Expect("Введите название файла?");
+    Expect(kFileNamePrompt);
     pty().Send(name);
     pty().Send("\r");
+  }
+
+  void WaitUntilGone(std::string_view text) {
+    ASSERT_TRUE(pty().WaitFor([&](const PtySession& p) { return !p.Find(text); }, kWait)) << pty().ScreenText();
+  }
+
+  // A key after an explained output failure brings the output list back over the same
+  // results, with the first item chosen.
+  void ExpectOutputListBack(const Explanation& e) {
+    pty().Send(" ");
+    // The screen may reach the terminal in pieces: wait for all of it.
+    const auto back = [&](const PtySession& p) {
+      return !p.Find(e.english) && p.Find(kSaveItem) && p.Find(kResults) &&
+             p.Find("10% p-p хлоpида натpия.");  // the sodium results
+    };
+    ASSERT_TRUE(pty().WaitFor(back, kWait)) << pty().ScreenText();
+    EXPECT_TRUE(pty().IsRunning());
   }
 
   // The English line on row 12 and the Russian line on row 13, each at its column.
@@ -169,18 +203,25 @@ const SaveFault kSaveFaults[] = {
     {"AProtectedFileSystem", "/sys/x", kPermissionDenied},
     // procfs has no way to create a file and answers ENOENT, as for a missing directory.
     {"AFileSystemWithoutFiles", "/proc/x", kPathNotFound},
+    // Links that point at each other, on the way to the file.
+    {"ALoopOfLinks", "l1/x", kPathFileAccess},
+    // A pipe nobody reads would hold the program forever.
+    {"APipe", "pipe", kBadFileMode},
 };
 
 struct FailingSave : FaultsE2e, ::testing::WithParamInterface<SaveFault> {};
 
 TEST_P(FailingSave, IsExplainedAndLeavesNothingBehind) {
   fs::create_directory(dir / "sub");
+  fs::create_symlink("l2", dir / "l1");
+  fs::create_symlink("l1", dir / "l2");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
   Start();
   SaveAs(GetParam().name);
   ExpectExplained(GetParam().explanation);
-  ExpectWorkingAfterwards();
+  ExpectOutputListBack(GetParam().explanation);
   // No half-written sheet, no temporary file, no crash report.
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"baza.dat", "sub"}));
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"baza.dat", "l1", "l2", "pipe", "sub"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FailingSave, ::testing::ValuesIn(kSaveFaults),
@@ -256,25 +297,6 @@ TEST_F(FaultsE2e, ASpoolerThatTalksLeavesTheScreenAlone) {
             Cp866TextToUtf8(ReadFile(fs::path(VAND_SOURCE_DIR) / "tests/core/fixtures/sheet_sodium.txt")));
 }
 
-// A failure that the table cannot name (here ELOOP, a directory that is a symbolic link
-// to itself) ends the program with the crash report and a notice on the normal screen.
-TEST_F(FaultsE2e, AFailureWithoutExplanationEndsInTheCrashReport) {
-  fs::create_symlink("loop", dir / "loop");
-  Start();
-  SaveAs("loop/a.txt");
-  const auto status = pty().WaitExit(kWait);
-  ASSERT_TRUE(status.has_value()) << pty().ScreenText();
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 0);
-  EXPECT_FALSE(pty().AltScreen());
-  EXPECT_TRUE(pty().CursorVisible());
-  const std::string number = std::to_string(1000 + ELOOP);
-  EXPECT_TRUE(pty().Find("Возникла ошибка N  " + number + "  в строке 51")) << pty().ScreenText();
-  const std::string report = dir.Read("valt-!!!.err");
-  EXPECT_NE(report.find(Utf8ToCp866("Ошибка N " + number + " в строке 51 \r\n").value()), std::string::npos);
-  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 31);
-}
-
 // A limit on the size of a file the program may write stands in for a disk that fills
 // up half way through the sheet; it binds root too. The sheet is 1080 bytes, the limit
 // of "ulimit -f 1" 512 bytes (1024 in some shells). The shell leaves SIGXFSZ as it is: the program
@@ -291,6 +313,112 @@ TEST_F(FaultsE2e, ASaveThatFailsLeavesTheFileBeforeItIntact) {
   ExpectExplained(kDiskFull);
   EXPECT_EQ(dir.Read("res.txt"), first);
   EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"baza.dat", "res.txt"}));
+  ExpectOutputListBack(kDiskFull);
+}
+
+// A failed save keeps the consultation: after the explanation the same results can be
+// saved under another name, and the sheet is the one a plain save gives.
+TEST_F(FaultsE2e, AfterAFailedSaveTheSameSheetGoesUnderAnotherName) {
+  Start();
+  SaveAs("first.txt");
+  ASSERT_TRUE(pty().WaitFor([&](const PtySession&) { return fs::exists(dir / "first.txt"); }, kWait));
+
+  Start();
+  SaveAs("nodir/a.txt");
+  ExpectExplained(kPathNotFound);
+  ExpectOutputListBack(kPathNotFound);
+  SaveFromList("second.txt");
+  ASSERT_TRUE(pty().WaitFor([&](const PtySession&) { return fs::exists(dir / "second.txt"); }, kWait));
+  Expect("Для какого иона pасчет?");  // the save ends the output step as usual
+  EXPECT_EQ(dir.Read("second.txt"), dir.Read("first.txt"));
+  EXPECT_EQ(dir.Read("first.txt").size(), 1080u);
+}
+
+// The norms, the help and the crash report are refused as save names, whatever name
+// reaches them; the question is asked again and nothing is written.
+TEST_F(FaultsE2e, TheProgramsOwnFilesAreNoSaveTarget) {
+  dir.CopyData("valthelp.dat");
+  const std::string norms = dir.Read("baza.dat");
+  const std::string help = dir.Read("valthelp.dat");
+  fs::create_symlink("baza.dat", dir / "normslink");
+  fs::create_hard_link(dir / "baza.dat", dir / "normshard");
+  fs::create_symlink("valt-!!!.err", dir / "reportlink");  // the report is not there yet
+  Start();
+  ToOutputList();
+  bool first = true;
+  for (std::string_view name : {"baza.dat", "./valthelp.dat", "valt-!!!.err", "normslink", "normshard", "reportlink"}) {
+    if (first) {
+      SaveFromList(name);
+      first = false;
+    } else {
+      pty().Send(name);
+      pty().Send("\r");
+    }
+    Expect("Неправильно!");
+    Expect("Попробуем ввести заново!");
+    pty().Send(" ");
+    WaitUntilGone("Неправильно!");
+    Expect(kFileNamePrompt);
+  }
+  pty().Send("res.txt\r");
+  ASSERT_TRUE(pty().WaitFor([&](const PtySession&) { return fs::exists(dir / "res.txt"); }, kWait));
+  EXPECT_EQ(dir.Read("baza.dat"), norms);
+  EXPECT_EQ(dir.Read("valthelp.dat"), help);
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"baza.dat", "normshard", "normslink", "reportlink", "res.txt",
+                                                         "valthelp.dat"}));
+  // A new run still reads the real norms: the same consultation gives the same sheet.
+  Start();
+  SaveAs("again.txt");
+  ASSERT_TRUE(pty().WaitFor([&](const PtySession&) { return fs::exists(dir / "again.txt"); }, kWait));
+  Expect("Для какого иона pасчет?");
+  EXPECT_EQ(dir.Read("again.txt"), dir.Read("res.txt"));
+}
+
+// A pipe in place of the norms or the help is explained at once instead of holding the
+// program behind a blank screen.
+TEST_F(FaultsE2e, APipeAsTheNormsFileIsExplained) {
+  fs::remove(dir / "baza.dat");
+  ASSERT_EQ(mkfifo((dir / "baza.dat").c_str(), 0600), 0);
+  Start();
+  ExpectExplained(kBadFileMode);
+  ExpectWorkingAfterwards();
+}
+
+TEST_F(FaultsE2e, APipeAsTheHelpFileIsExplained) {
+  ASSERT_EQ(mkfifo((dir / "valthelp.dat").c_str(), 0600), 0);
+  Start();
+  ToAgeList();
+  pty().SendKey(Key::F1);
+  ExpectExplained(kBadFileMode);
+  ExpectWorkingAfterwards();
+}
+
+// A norms file of many gigabytes (sparse, so it costs no disk: one item of zero bytes)
+// takes minutes to read; a stop ends the program long before that, with the terminal
+// given back.
+TEST_F(FaultsE2e, AStopEndsALongRead) {
+  dir.Write("baza.dat", "");
+  fs::resize_file(dir / "baza.dat", 64ull << 30);
+  Start();
+  ASSERT_TRUE(pty().WaitFor([](const PtySession& p) { return p.AltScreen(); }, kWait));
+  pty().Signal(SIGTERM);
+  const auto status = pty().WaitExit(kWait);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_FALSE(status->exited);
+  EXPECT_EQ(status->signal, SIGTERM);
+  EXPECT_FALSE(pty().AltScreen());
+}
+
+// A dose beyond single precision is error 6 before any result is shown, and the program
+// starts over.
+TEST_F(FaultsE2e, AnOverflowingDoseIsExplained) {
+  std::string norms;
+  for (int i = 0; i < 70; ++i) norms += "3.4e38\r\n";
+  dir.Write("baza.dat", norms);
+  Start();
+  ToResults();
+  ExpectExplained(kOverflow);
+  EXPECT_FALSE(pty().Find(kResults));
   ExpectWorkingAfterwards();
 }
 
