@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev libsdl2-dev console-cyrillic \
-  xvfb xdotool imagemagick
+  libx11-dev xvfb xdotool imagemagick
 BENCH_PACKAGES := dialog
 
 .PHONY: all deps configure build run test bench soak clean
