@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -99,8 +100,27 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
   // The program owns SIGINT and SIGTERM; the desktop keeps its screen saver.
   sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (sdl.SDL_Init(SDL_INIT_VIDEO) != 0)
-    throw WindowUnavailable(std::string("no display for the window: ") + sdl.SDL_GetError());
+  // Only a desktop's display: left to itself, SDL would fall back on drivers that open no
+  // window anyone sees (the console's framebuffer, an offscreen one) and wait there.
+  std::vector<const char*> drivers;
+  if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) drivers.push_back(chosen);
+  else {
+    if (const char* d = std::getenv("DISPLAY"); d && *d) drivers.push_back("x11");
+    if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d) drivers.push_back("wayland");
+  }
+  if (drivers.empty()) throw WindowUnavailable("no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set");
+  std::string why;
+  bool open = false;
+  for (const char* driver : drivers) {
+    sdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (sdl.SDL_Init(SDL_INIT_VIDEO) == 0) {
+      open = true;
+      break;
+    }
+    why += std::string(why.empty() ? "" : "; ") + driver + ": " + sdl.SDL_GetError();
+    sdl.SDL_Quit();
+  }
+  if (!open) throw WindowUnavailable("no display for the window (" + why + ")");
   SDL_Rect usable{};
   int scale = 1;
   // Room for the window's frame and title bar besides the picture.

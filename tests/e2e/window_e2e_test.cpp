@@ -186,5 +186,16 @@ TEST_F(WindowE2e, DestroyedWindowOrLostDisplayEndsWithoutACrash) {
   NoCrashReport();
 }
 
+TEST(WindowWithoutDisplay, SaysSoAndEnds) {
+  TempDir dir;
+  dir.CopyData("baza.dat");
+  WindowProgram program(dir.Path(), "");  // DISPLAY empty, no WAYLAND_DISPLAY
+  const auto status = program.WaitExit(5s);
+  ASSERT_TRUE(status.has_value()) << "waits without a display";
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 1);
+  EXPECT_NE(program.Stderr().find("no display for the window"), std::string::npos) << program.Stderr();
+}
+
 }  // namespace
 }  // namespace vand::test
