@@ -27,3 +27,10 @@ SdlLibrary::~SdlLibrary() {
 }
 
 }  // namespace vand
+
+#if defined(__SANITIZE_ADDRESS__)
+// Leak checks of sanitizer builds: libdbus, which SDL uses to reach the desktop's input
+// methods, keeps one buffer to the end of the run. It is not the program's to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif

@@ -100,6 +100,9 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
   // The program owns SIGINT and SIGTERM; the desktop keeps its screen saver.
   sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The picture is drawn into the window's own pixels: no OpenGL, which would load the
+  // graphics driver's libraries for a 640 x 400 screen.
+  sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Only a desktop's display: left to itself, SDL would fall back on drivers that open no
   // window anyone sees (the console's framebuffer, an offscreen one) and wait there.
   std::vector<const char*> drivers;
