@@ -1,10 +1,13 @@
-// Answers --help and --version, or builds the real machine (terminal, clock, printer,
-// the data places of this system), hands it to the program and gives the terminal back
-// on every way out.
+// Answers --help and --version, or builds the real machine (terminal or window, clock,
+// printer, the data places of this system), hands it to the program and gives the
+// terminal back on every way out.
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,10 +15,12 @@
 
 #include "core/command_line.h"
 #include "core/startup.h"
+#include "platform/backend_choice.h"
 #include "platform/clock.h"
 #include "platform/curses_terminal.h"
 #include "platform/data_lookup.h"
 #include "platform/printer.h"
+#include "platform/sdl_window.h"
 
 namespace {
 
@@ -26,9 +31,7 @@ std::optional<std::string> Variable(const char* name) {
 
 // --help and --version answer on the normal screen; a wrong argument is one line on
 // the error stream. None of them touches the terminal's modes.
-std::optional<int> AnswerArguments(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const vand::Command command = vand::ParseArguments(arguments);
+std::optional<int> Answer(const vand::Command& command) {
   if (command.action == vand::Action::Run) return std::nullopt;
   const bool russian = vand::RussianMessages(Variable("LC_ALL"), Variable("LC_MESSAGES"), Variable("LANG"));
   switch (command.action) {
@@ -41,24 +44,39 @@ std::optional<int> AnswerArguments(int argc, char** argv) {
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
+std::unique_ptr<vand::Terminal> OpenScreen(const vand::Command& command) {
+  vand::StartConditions start;
+  start.windowAsked = command.window;
+  start.stdinIsTerminal = isatty(STDIN_FILENO) == 1;
+  start.stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
+  start.environment = [](const char* name) { return static_cast<const char*>(std::getenv(name)); };
+  if (vand::ChooseBackend(start) == vand::Backend::Window) return std::make_unique<vand::SdlWindow>();
+  return std::make_unique<vand::CursesTerminal>();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> status = AnswerArguments(argc, argv)) return *status;
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const vand::Command command = vand::ParseArguments(arguments);
+  if (const std::optional<int> status = Answer(command)) return *status;
   std::string farewell;
   int stopSignal = 0;
   int status = 0;
   try {
-    vand::CursesTerminal terminal;
+    const std::unique_ptr<vand::Terminal> screen = OpenScreen(command);
     vand::SystemClock clock;
     vand::LpPrinter printer;
-    vand::Session session(terminal, clock, printer);
+    vand::Session session(*screen, clock, printer);
     session.machine.dataFiles = vand::SystemDataFiles();
     farewell = vand::RunProgram(session).farewell;
   } catch (const vand::TerminalClosed& closed) {
     stopSignal = closed.signal;
     status = 1;
   } catch (const vand::TerminalUnavailable& e) {
+    std::fprintf(stderr, "vandorisema: %s\n", e.what());
+    return 1;
+  } catch (const vand::WindowUnavailable& e) {
     std::fprintf(stderr, "vandorisema: %s\n", e.what());
     return 1;
   } catch (const std::exception& e) {

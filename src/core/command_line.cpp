@@ -3,19 +3,21 @@
 namespace vand {
 
 Command ParseArguments(const std::vector<std::string_view>& arguments) {
-  bool help = false, version = false;
+  bool help = false, version = false, window = false;
   for (const std::string_view argument : arguments) {
-    if (argument == "--help") {
+    if (argument == "--window") {
+      window = true;
+    } else if (argument == "--help") {
       help = true;
     } else if (argument == "--version") {
       version = true;
     } else {
-      return {Action::Usage, std::string(argument)};
+      return {Action::Usage, false, std::string(argument)};
     }
   }
-  if (help) return {Action::Help, {}};
-  if (version) return {Action::Version, {}};
-  return {};
+  if (help) return {Action::Help, false, {}};
+  if (version) return {Action::Version, false, {}};
+  return {Action::Run, window, {}};
 }
 
 bool RussianMessages(const std::optional<std::string>& lcAll, const std::optional<std::string>& lcMessages,
@@ -32,16 +34,19 @@ bool RussianMessages(const std::optional<std::string>& lcAll, const std::optiona
 
 namespace {
 
-constexpr std::string_view kSynopsis = "vandorisema [--help | --version]";
+constexpr std::string_view kSynopsis = "vandorisema [--window | --help | --version]";
 
 constexpr std::string_view kEnglishHelp =
-    "Usage: vandorisema [--help | --version]\n"
+    "Usage: vandorisema [--window | --help | --version]\n"
     "\n"
     "A full-screen calculator of the daily requirement, the deficit and the dose of\n"
     "potassium, sodium, calcium and magnesium for correcting a patient's electrolyte\n"
     "balance. It runs in a terminal of 80 x 25 characters or more; F1 shows help on\n"
     "every step.\n"
     "\n"
+    "  --window     show the program in a window of its own (SDL2) instead of the\n"
+    "               terminal; chosen by itself when started without a terminal on a\n"
+    "               desktop (DISPLAY or WAYLAND_DISPLAY set)\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
@@ -54,12 +59,15 @@ constexpr std::string_view kEnglishHelp =
     "See vandorisema(1) for the keys, the files and the environment.\n";
 
 constexpr std::string_view kRussianHelp =
-    "Вызов: vandorisema [--help | --version]\n"
+    "Вызов: vandorisema [--window | --help | --version]\n"
     "\n"
     "Полноэкранный калькулятор суточной потребности, дефицита и дозы калия, натрия,\n"
     "кальция и магния для коррекции электролитного баланса больного. Работает в\n"
     "терминале размером не меньше 80 x 25 знаков; F1 на каждом шаге вызывает помощь.\n"
     "\n"
+    "  --window     показать программу в собственном окне (SDL2), а не в терминале;\n"
+    "               выбирается само, если программа запущена без терминала на рабочем\n"
+    "               столе (задан DISPLAY или WAYLAND_DISPLAY)\n"
     "  --help       показать эту справку и выйти\n"
     "  --version    показать версию и выйти\n"
     "\n"

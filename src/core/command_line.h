@@ -1,6 +1,7 @@
 #pragma once
-// The program's arguments: none runs it, --help and --version answer and end, anything
-// else is a mistake answered with one line of usage. Pure, so that the table of cases
+// The program's arguments: none runs it in the terminal, --window in a window of its
+// own, --help and --version answer and end, anything else is a mistake answered with
+// one line of usage. Pure, so that the table of cases
 // is tested without starting anything.
 
 #include <optional>
@@ -14,6 +15,7 @@ enum class Action { Run, Help, Version, Usage };
 
 struct Command {
   Action action = Action::Run;
+  bool window = false;        // --window: run in a window of its own
   std::string wrongArgument;  // the first one not understood, for Action::Usage
 };
 

@@ -11,6 +11,7 @@ struct ArgumentsCase {
   std::vector<std::string_view> arguments;
   Action action;
   const char* wrong;
+  bool window = false;
 };
 
 TEST(CommandLine, ArgumentsTable) {
@@ -24,6 +25,10 @@ TEST(CommandLine, ArgumentsTable) {
       {{""}, Action::Usage, ""},
       {{"--help", "baza.dat"}, Action::Usage, "baza.dat"},
       {{"x", "y"}, Action::Usage, "x"},
+      {{"--window"}, Action::Run, "", true},
+      {{"--window", "--window"}, Action::Run, "", true},
+      {{"--windows"}, Action::Usage, "--windows"},
+      {{"--window", "--help"}, Action::Help, ""},
   };
   for (const ArgumentsCase& c : cases) {
     const Command command = ParseArguments(c.arguments);
@@ -31,6 +36,7 @@ TEST(CommandLine, ArgumentsTable) {
     for (auto a : c.arguments) shown += std::string(a) + " ";
     EXPECT_EQ(command.action, c.action) << shown;
     EXPECT_EQ(command.wrongArgument, c.wrong) << shown;
+    EXPECT_EQ(command.window, c.window) << shown;
   }
 }
 

@@ -1,0 +1,61 @@
+#pragma once
+// libSDL2, loaded only when the window is chosen: linked into the program, it and the
+// libraries it needs (X11, Wayland, PulseAudio, ALSA) would be loaded and relocated in
+// the terminal too. The program calls SDL through this table of its functions.
+
+#include <SDL.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace vand {
+
+// The window cannot be opened: no libSDL2, no display, or SDL refused.
+struct WindowUnavailable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+#define VAND_SDL_FUNCTIONS(X)      \
+  X(SDL_SetHint)                   \
+  X(SDL_Init)                      \
+  X(SDL_InitSubSystem)             \
+  X(SDL_QuitSubSystem)             \
+  X(SDL_Quit)                      \
+  X(SDL_GetError)                  \
+  X(SDL_GetDisplayUsableBounds)    \
+  X(SDL_CreateWindow)              \
+  X(SDL_DestroyWindow)             \
+  X(SDL_SetWindowSize)             \
+  X(SDL_GetWindowSurface)          \
+  X(SDL_UpdateWindowSurface)       \
+  X(SDL_LockSurface)               \
+  X(SDL_UnlockSurface)             \
+  X(SDL_MapRGB)                    \
+  X(SDL_GetRGB)                    \
+  X(SDL_PollEvent)                 \
+  X(SDL_WaitEventTimeout)          \
+  X(SDL_PumpEvents)                \
+  X(SDL_StartTextInput)            \
+  X(SDL_OpenAudioDevice)           \
+  X(SDL_CloseAudioDevice)          \
+  X(SDL_PauseAudioDevice)          \
+  X(SDL_QueueAudio)                \
+  X(SDL_GetQueuedAudioSize)
+
+class SdlLibrary {
+ public:
+  // Loads libSDL2; throws WindowUnavailable when it is missing or lacks a function.
+  SdlLibrary();
+  ~SdlLibrary();
+  SdlLibrary(const SdlLibrary&) = delete;
+  SdlLibrary& operator=(const SdlLibrary&) = delete;
+
+#define VAND_SDL_POINTER(name) decltype(&::name) name = nullptr;
+  VAND_SDL_FUNCTIONS(VAND_SDL_POINTER)
+#undef VAND_SDL_POINTER
+
+ private:
+  void* handle_ = nullptr;
+};
+
+}  // namespace vand

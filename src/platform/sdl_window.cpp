@@ -1,0 +1,299 @@
+#include "platform/sdl_window.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/sdl_keys.h"
+#include "platform/vga_palette.h"
+#include "platform/window_picture.h"
+
+namespace vand {
+
+namespace {
+
+// A stop signal, taken at the next wait for a key: the program then leaves through its
+// own way out, as from a terminal that is told to stop.
+std::atomic<int> gWindowStop{0};
+
+void OnWindowStop(int sig) {
+  if (gWindowStop.load() != 0) {
+    // Asked twice: the program is not getting to its next wait, so leave now.
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+  gWindowStop.store(sig);
+}
+
+// How long a wait for a key sleeps in SDL before it looks at the stop signal again.
+constexpr int kWaitSliceMs = 100;
+// The bell: a short tone, as the speaker's beep.
+constexpr int kBellHertz = 800;
+constexpr double kBellSeconds = 0.12;
+constexpr double kTickSeconds = 1 / 18.2;
+constexpr std::int16_t kToneAmplitude = 6000;
+
+// Samples of a square wave of the given frequency (silence for none) and length.
+void AppendSquareWave(std::vector<std::int16_t>& out, int hertz, double seconds, int rate) {
+  const auto count = static_cast<std::size_t>(std::lround(seconds * rate));
+  out.reserve(out.size() + count);
+  for (std::size_t n = 0; n < count; ++n) {
+    if (hertz <= 0) {
+      out.push_back(0);
+      continue;
+    }
+    // Which half of its period the sample falls in.
+    const auto half = static_cast<long long>(std::floor(2.0 * hertz * static_cast<double>(n) / rate));
+    out.push_back(half % 2 == 0 ? kToneAmplitude : static_cast<std::int16_t>(-kToneAmplitude));
+  }
+}
+
+}  // namespace
+
+struct SdlWindow::State {
+  SdlLibrary sdl;
+  SDL_Window* window = nullptr;
+  Picture picture{};
+  std::deque<TermKey> pending;
+  bool suppressText = false;  // the key just pressed was taken whole; its text, if any, is not typed
+  SDL_AudioDeviceID audio = 0;
+  bool audioTried = false;
+  struct sigaction oldActions[3]{};
+
+  // The speaker, opened at the first sound; 0 when there is none, and the program stays
+  // silent.
+  SDL_AudioDeviceID Speaker() {
+    if (audioTried) return audio;
+    audioTried = true;
+    if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioSpec want{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    SDL_AudioSpec have{};
+    audio = sdl.SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio) sdl.SDL_PauseAudioDevice(audio, 0);
+    return audio;
+  }
+
+  void Play(int hertz, double seconds) {
+    const SDL_AudioDeviceID device = Speaker();
+    if (!device || seconds <= 0) return;
+    std::vector<std::int16_t> samples;
+    AppendSquareWave(samples, hertz, seconds, kAudioRate);
+    sdl.SDL_QueueAudio(device, samples.data(), static_cast<Uint32>(samples.size() * sizeof samples[0]));
+  }
+};
+
+SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
+  auto& sdl = s_->sdl;
+  // The program owns SIGINT and SIGTERM; the desktop keeps its screen saver.
+  sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The picture is drawn into the window's own pixels: no OpenGL, which would load the
+  // graphics driver's libraries for a 640 x 400 screen.
+  sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Only a desktop's display: left to itself, SDL would fall back on drivers that open no
+  // window anyone sees (the console's framebuffer, an offscreen one) and wait there.
+  std::vector<const char*> drivers;
+  if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) drivers.push_back(chosen);
+  else {
+    if (const char* d = std::getenv("DISPLAY"); d && *d) drivers.push_back("x11");
+    if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d) drivers.push_back("wayland");
+  }
+  if (drivers.empty()) throw WindowUnavailable("no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set");
+  std::string why;
+  bool open = false;
+  for (const char* driver : drivers) {
+    sdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (sdl.SDL_Init(SDL_INIT_VIDEO) == 0) {
+      open = true;
+      break;
+    }
+    why += std::string(why.empty() ? "" : "; ") + driver + ": " + sdl.SDL_GetError();
+    sdl.SDL_Quit();
+  }
+  if (!open) throw WindowUnavailable("no display for the window (" + why + ")");
+  SDL_Rect usable{};
+  int scale = 1;
+  // Room for the window's frame and title bar besides the picture.
+  if (sdl.SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = LargestScale(usable.w - 16, usable.h - 48);
+  s_->window = sdl.SDL_CreateWindow("Вандорисема", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    kPictureWidth * scale, kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (s_->window == nullptr) {
+    const std::string why = sdl.SDL_GetError();
+    sdl.SDL_Quit();
+    throw WindowUnavailable("the window cannot be opened: " + why);
+  }
+  sdl.SDL_StartTextInput();
+
+  gWindowStop.store(0);
+  struct sigaction sa{};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnWindowStop;
+  const int sigs[3] = {SIGINT, SIGTERM, SIGHUP};
+  for (int i = 0; i < 3; ++i) sigaction(sigs[i], &sa, &s_->oldActions[i]);
+}
+
+SdlWindow::~SdlWindow() {
+  auto& sdl = s_->sdl;
+  if (s_->audio) sdl.SDL_CloseAudioDevice(s_->audio);
+  if (s_->window) sdl.SDL_DestroyWindow(s_->window);
+  sdl.SDL_Quit();
+  const int sigs[3] = {SIGINT, SIGTERM, SIGHUP};
+  for (int i = 0; i < 3; ++i) sigaction(sigs[i], &s_->oldActions[i], nullptr);
+}
+
+namespace {
+
+// The picture into the window's surface, scaled and centred on black. Returns false when
+// the window has no surface (a display that went away).
+bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture) {
+  SDL_Surface* surface = sdl.SDL_GetWindowSurface(window);
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
+  const int bpp = surface->format->BytesPerPixel;
+  if (bpp < 1 || bpp > 4) return false;
+  std::uint32_t colour[16];
+  for (int i = 0; i < 16; ++i) {
+    const std::uint32_t rgb = kVgaPalette[i];
+    colour[i] = sdl.SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                               static_cast<Uint8>(rgb));
+  }
+  const std::uint32_t black = sdl.SDL_MapRGB(surface->format, 0, 0, 0);
+  if (SDL_MUSTLOCK(surface) && sdl.SDL_LockSurface(surface) != 0) return false;
+  const Placement place = PlacePicture(surface->w, surface->h);
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(surface->w));
+  for (int y = 0; y < surface->h; ++y) {
+    const int py = y - place.top;
+    const int sy = py >= 0 ? py / place.scale : -1;
+    if (sy < 0 || sy >= kPictureHeight) {
+      std::fill(row.begin(), row.end(), black);
+    } else {
+      const std::uint8_t* source = &picture[sy * kPictureWidth];
+      for (int x = 0; x < surface->w; ++x) {
+        const int px = x - place.left;
+        const int sx = px >= 0 ? px / place.scale : -1;
+        row[x] = (sx < 0 || sx >= kPictureWidth) ? black : colour[source[sx] & 15];
+      }
+    }
+    auto* out = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    if (bpp == 4) {
+      std::memcpy(out, row.data(), row.size() * 4);
+    } else {
+      for (int x = 0; x < surface->w; ++x) {
+        const std::uint32_t v = row[x];
+        if (bpp == 1) out[x] = static_cast<std::uint8_t>(v);
+        else if (bpp == 2) std::memcpy(out + x * 2, &v, 2);  // little-endian host
+        else out[x * 3] = v & 255, out[x * 3 + 1] = v >> 8 & 255, out[x * 3 + 2] = v >> 16 & 255;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) sdl.SDL_UnlockSurface(surface);
+  sdl.SDL_UpdateWindowSurface(window);
+  return true;
+}
+
+}  // namespace
+
+void SdlWindow::Present(const DisplayState& display) {
+  DrawPicture(display, s_->picture);
+  Show(s_->sdl, s_->window, s_->picture);
+}
+
+std::optional<TermKey> SdlWindow::ReadKey(bool wait) {
+  auto& sdl = s_->sdl;
+  for (;;) {
+    if (const int sig = gWindowStop.load()) throw TerminalClosed(sig);
+    if (!s_->pending.empty()) {
+      const TermKey key = s_->pending.front();
+      s_->pending.pop_front();
+      return key;
+    }
+    SDL_Event e;
+    const int got = wait ? sdl.SDL_WaitEventTimeout(&e, kWaitSliceMs) : sdl.SDL_PollEvent(&e);
+    if (!got) {
+      if (!wait) return std::nullopt;
+      continue;
+    }
+    switch (e.type) {
+      case SDL_QUIT:
+        // The close button: the program ends as when its terminal is closed.
+        throw TerminalClosed(0);
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw TerminalClosed(0);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+          Show(sdl, s_->window, s_->picture);
+        break;
+      case SDL_KEYDOWN:
+        if (const auto key = KeyOfScancode(e.key.keysym.scancode, e.key.keysym.mod)) {
+          s_->pending.push_back(*key);
+          s_->suppressText = true;
+        } else {
+          s_->suppressText = false;
+        }
+        break;
+      case SDL_TEXTINPUT: {
+        if (s_->suppressText) {
+          s_->suppressText = false;
+          break;
+        }
+        const std::string_view text(e.text.text);
+        std::size_t i = 0;
+        while (i < text.size()) {
+          char32_t c = 0;
+          if (!cp866_detail::DecodeUtf8(text, i, c)) break;
+          const auto code = UnicodeToCp866(c);
+          if (code && *code >= 32) s_->pending.push_back(CharKey(*code));
+          else Bell();  // a character that code page 866 lacks is refused
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+
+void SdlWindow::Bell() { s_->Play(kBellHertz, kBellSeconds); }
+
+void SdlWindow::Tone(int hertz, int ticks, bool) { s_->Play(hertz, ticks * kTickSeconds); }
+
+std::uint32_t SdlWindow::PixelAt(int x, int y) {
+  SDL_Surface* surface = s_->sdl.SDL_GetWindowSurface(s_->window);
+  if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
+  const int bpp = surface->format->BytesPerPixel;
+  const auto* p = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch + x * bpp;
+  std::uint32_t v = 0;
+  std::memcpy(&v, p, static_cast<std::size_t>(bpp));
+  Uint8 r, g, b;
+  s_->sdl.SDL_GetRGB(v, surface->format, &r, &g, &b);
+  return std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b;
+}
+
+void SdlWindow::Size(int& width, int& height) {
+  SDL_Surface* surface = s_->sdl.SDL_GetWindowSurface(s_->window);
+  width = surface ? surface->w : 0;
+  height = surface ? surface->h : 0;
+}
+
+void SdlWindow::Resize(int width, int height) {
+  s_->sdl.SDL_SetWindowSize(s_->window, width, height);
+  // The window system answers with its events; take them as a wait would.
+  s_->sdl.SDL_PumpEvents();
+  Show(s_->sdl, s_->window, s_->picture);
+}
+
+}  // namespace vand

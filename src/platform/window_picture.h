@@ -1,0 +1,36 @@
+#pragma once
+// The window's picture, with no window system in it: the display state drawn as the
+// original hardware showed it, 640 x 400 pixels of DOS colour numbers (80 x 25 cells of
+// 8 x 16 glyphs, or the 320 x 200 graphics screen with each pixel 2 x 2), and where that
+// picture goes in a window of any size.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/display.h"
+
+namespace vand {
+
+inline constexpr int kPictureWidth = 640;
+inline constexpr int kPictureHeight = 400;
+
+using Picture = std::array<std::uint8_t, kPictureWidth * kPictureHeight>;
+
+// Draws the display into the picture. Backgrounds 8..15 show as the dark eight; a shown
+// cursor is the underline of its cell in the cell's foreground; nothing blinks.
+void DrawPicture(const DisplayState& display, Picture& picture);
+
+// The picture scaled by a whole multiple (at least 1) as large as fits, centred; in a
+// window smaller than the picture, its middle shows and the rest is cut off.
+struct Placement {
+  int scale = 1;
+  int left = 0;  // window pixel of the picture's left edge; negative when cut off
+  int top = 0;
+  friend bool operator==(const Placement&, const Placement&) = default;
+};
+Placement PlacePicture(int windowWidth, int windowHeight);
+
+// The largest whole multiple of the picture that fits an area (at least 1).
+int LargestScale(int areaWidth, int areaHeight);
+
+}  // namespace vand

@@ -1,0 +1,201 @@
+// The real program in its own window on a private X display: a consultation typed with
+// real key events, looked at pixel by pixel through screenshots, the closing drawing, and
+// the ways the window ends.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cmath>
+#include <filesystem>
+
+#include "core/closing_figure.h"
+#include "platform/vga_palette.h"
+#include "support/temp_dir.h"
+#include "support/x_session.h"
+
+namespace vand::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct WindowE2e : ::testing::Test {
+  void SetUp() override {
+    if (xvfb.Display().empty()) GTEST_SKIP() << "Xvfb does not start here";
+    dir.CopyData("baza.dat");
+    dir.CopyData("valthelp.dat");
+    // The doctor's desktop: a Russian keyboard layout, set before the program starts so
+    // that the Cyrillic letters are on keys of their own.
+    RunTool({"setxkbmap", "-layout", "ru"}, xvfb.Display());
+    program.emplace(dir.Path(), xvfb.Display());
+    ASSERT_TRUE(program->WaitForWindow(10s)) << program->Stderr();
+  }
+  void Expect(std::string_view text) {
+    ASSERT_TRUE(program->WaitForText(text, 5s)) << "waiting for \"" << text << "\"\n" << program->ScreenText();
+  }
+  bool Highlighted(int row) const { return program->Cell(row, 34).bg == 1; }
+  void NoCrashReport() const { EXPECT_FALSE(std::filesystem::exists(dir / "valt-!!!.err")); }
+
+  XvfbServer xvfb;
+  TempDir dir;
+  std::optional<WindowProgram> program;
+};
+
+TEST_F(WindowE2e, ConsultationToTheResultsAndOutThroughTheClosingDrawing) {
+  WindowProgram& w = *program;
+  // The window: 640 x 400 on an 800 x 600 screen, the title box in the font and palette.
+  EXPECT_EQ(w.Width(), 640);
+  EXPECT_EQ(w.Height(), 400);
+  EXPECT_EQ(RunTool({"xdotool", "getwindowname", w.WindowId()}, xvfb.Display()).output, "Вандорисема\n");
+  Expect("Когда прочтете, нажмите любую клавишу !");
+  EXPECT_TRUE(w.ShowsAt(25, 5, "Когда прочтете"));
+  const ShownCell corner = w.Cell(3, 14);
+  EXPECT_TRUE(w.ShowsAt(3, 14, "┌──")) << w.ScreenText();
+  EXPECT_EQ(corner.fg, 14);
+  EXPECT_EQ(corner.bg, 0);
+  EXPECT_EQ(w.Cell(25, 5).fg, 14);
+  EXPECT_EQ(w.Cell(25, 80).bg, 1);
+
+  w.Key("space");
+  Expect("Выбеpите возpаст");
+  EXPECT_TRUE(Highlighted(9));
+  EXPECT_TRUE(w.ShowsAt(25, 1, "↑/↓-вверх/вниз")) << w.ScreenText();
+  EXPECT_EQ(w.Cell(25, 1).fg, 14);
+  EXPECT_EQ(w.Cell(25, 4).fg, 3);
+  w.Key("Down");
+  ASSERT_TRUE(w.WaitFor([&](const WindowProgram&) { return Highlighted(10); }, 5s)) << w.ScreenText();
+  EXPECT_FALSE(Highlighted(9));
+
+  // F1 reaches the program: no terminal keeps it. Esc closes the help.
+  w.Key("F1");
+  Expect("ВЫБОР ВОЗРАСТНОЙ ГРУППЫ");
+  EXPECT_EQ(w.Find("ВЫБОР ВОЗРАСТНОЙ ГРУППЫ")->first, 6);
+  EXPECT_EQ(w.Cell(6, 30).bg, 5);  // the help window: light cyan on magenta (13 shows as 5)
+  w.Key("Escape");
+  ASSERT_TRUE(w.WaitFor([&](const WindowProgram& p) { return !p.Find("ВЫБОР ВОЗРАСТНОЙ").has_value() && Highlighted(10); }, 5s))
+      << w.ScreenText();
+
+  w.Key("End");
+  ASSERT_TRUE(w.WaitFor([&](const WindowProgram&) { return Highlighted(22); }, 5s)) << w.ScreenText();
+  w.Key("Return");
+  Expect("Введите массу тела больного, в кг?");
+  // A Cyrillic letter typed through the desktop's text input reaches the line in CP866,
+  // and the cursor is an underline behind it.
+  w.Type("ж");
+  Expect("Введите массу тела больного, в кг? ж");
+  const auto at = w.Find("Введите массу тела больного, в кг? ж");
+  ASSERT_TRUE(at.has_value());
+  const int cursorColumn = at->second + 36;
+  const int cx = (cursorColumn - 1) * 8, cy = (at->first - 1) * 16;
+  const std::uint32_t cursorColour = w.WindowPixel(cx + 4, cy + 13);
+  EXPECT_NE(cursorColour, w.WindowPixel(cx + 4, cy + 11));
+  EXPECT_EQ(cursorColour, w.WindowPixel(cx + 1, cy + 14));
+  w.Key("BackSpace");
+  ASSERT_TRUE(w.WaitFor([](const WindowProgram& p) { return !p.Find("кг? ж").has_value(); }, 5s)) << w.ScreenText();
+  w.Type("70");
+  w.Key("Return");
+  Expect("На сколько часов от суток пpоводится pасчет?");
+  w.Type("12");
+  w.Key("Return");
+  Expect("Для какого иона pасчет?");
+  w.Key("Down");  // sodium
+  w.Key("Return");
+  Expect("Введите концентpацию иона в плазме");
+  w.Type("130");
+  w.Key("Return");
+  Expect("РЕЗУЛЬТАТЫ  РАСЧЕТОВ");
+  EXPECT_TRUE(w.ShowsAt(7, 23, "15 лет и более.")) << w.ScreenText();
+  EXPECT_TRUE(w.ShowsAt(7, 46, " 70.0")) << w.ScreenText();
+  EXPECT_TRUE(w.ShowsAt(17, 50, " 146.5 мл.")) << w.ScreenText();
+
+  w.Key("space");
+  Expect("Сохpанить pезультаты в файле");
+  // Alt+1 stands for F1 where the desktop keeps F1 for itself: the help on the output.
+  w.Key("alt+1");
+  Expect("-движение по тексту");
+  w.Key("Escape");
+  Expect("-сам.верх/низ");
+  w.Key("Escape");  // no output: back to the ion list
+  Expect("Для какого иона pасчет?");
+  w.Key("Escape");  // the closing drawing, in real pixels: each of the 320 x 200 is 2 x 2
+  const auto figure = [](const WindowProgram& p) {
+    for (int i : {0, 60, 123, 200, kClosingFigurePoints - 1}) {
+      const int x = static_cast<int>(std::lround(2.0 * kClosingFigureX[i] + 60.0));
+      const int y = static_cast<int>(std::lround(150.0 - 2.0 * kClosingFigureY[i]));
+      for (int d = 0; d < 4; ++d)
+        if (p.WindowPixel(2 * x + d % 2, 2 * y + d / 2) != kVgaPalette[5]) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(w.WaitFor(figure, 5s)) << w.ScreenText();
+  EXPECT_EQ(w.WindowPixel(0, 0), 0u);
+  EXPECT_EQ(w.WindowPixel(639, 399), 0u);
+  EXPECT_EQ(w.WindowPixel(2 * 60, 2 * 40), 0u);  // outside the figure's bounds
+  w.Key("space");
+  const auto status = w.WaitExit(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(w.Stderr(), "");
+  NoCrashReport();
+}
+
+TEST_F(WindowE2e, CloseButtonEndsTheProgramAsAClosedTerminal) {
+  Expect("нажмите любую клавишу");
+  program->RequestClose();
+  const auto status = program->WaitExit(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 1);
+  EXPECT_EQ(program->Stderr(), "");
+  NoCrashReport();
+}
+
+TEST_F(WindowE2e, StopSignalsTakeTheProgramsOwnWayOut) {
+  Expect("нажмите любую клавишу");
+  program->Signal(SIGTERM);
+  auto status = program->WaitExit(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_FALSE(status->exited);
+  EXPECT_EQ(status->signal, SIGTERM);  // re-raised once the program has ended
+  EXPECT_EQ(program->Stderr(), "");
+
+  program.emplace(dir.Path(), xvfb.Display());
+  ASSERT_TRUE(program->WaitForWindow(10s)) << program->Stderr();
+  Expect("нажмите любую клавишу");
+  program->Signal(SIGINT);
+  status = program->WaitExit(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->signal, SIGINT);
+  NoCrashReport();
+}
+
+TEST_F(WindowE2e, DestroyedWindowOrLostDisplayEndsWithoutACrash) {
+  Expect("нажмите любую клавишу");
+  RunTool({"xdotool", "windowclose", program->WindowId()}, xvfb.Display());
+  auto status = program->WaitExit(5s);
+  ASSERT_TRUE(status.has_value()) << "still running with its window destroyed";
+  EXPECT_TRUE(status->exited) << "signal " << status->signal;
+
+  program.emplace(dir.Path(), xvfb.Display());
+  ASSERT_TRUE(program->WaitForWindow(10s)) << program->Stderr();
+  Expect("нажмите любую клавишу");
+  xvfb.Kill();
+  status = program->WaitExit(5s);
+  ASSERT_TRUE(status.has_value()) << "still running with its display gone";
+  EXPECT_TRUE(status->exited) << "signal " << status->signal;
+  NoCrashReport();
+}
+
+TEST(WindowWithoutDisplay, SaysSoAndEnds) {
+  TempDir dir;
+  dir.CopyData("baza.dat");
+  WindowProgram program(dir.Path(), "");  // DISPLAY empty, no WAYLAND_DISPLAY
+  const auto status = program.WaitExit(5s);
+  ASSERT_TRUE(status.has_value()) << "waits without a display";
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 1);
+  EXPECT_NE(program.Stderr().find("no display for the window"), std::string::npos) << program.Stderr();
+}
+
+}  // namespace
+}  // namespace vand::test
