@@ -64,8 +64,8 @@ TEST(CommandLine, RussianUnderARussianMessagesLocale) {
 
 TEST(CommandLine, UsageIsOneLineAndCannotDriveTheTerminal) {
   const std::string line = UsageLine(false, "\x1b[2J\n");
-  EXPECT_EQ(line, "vandorisema: unknown argument '?[2J?'; usage: vandorisema [--help | --version]\n");
-  EXPECT_EQ(UsageLine(true, "-x"), "vandorisema: непонятный аргумент «-x»; вызов: vandorisema [--help | --version]\n");
+  EXPECT_EQ(line, "vandorisema: unknown argument '?[2J?'; usage: vandorisema [--window | --help | --version]\n");
+  EXPECT_EQ(UsageLine(true, "-x"), "vandorisema: непонятный аргумент «-x»; вызов: vandorisema [--window | --help | --version]\n");
 }
 
 }  // namespace

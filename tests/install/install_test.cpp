@@ -177,14 +177,14 @@ TEST_F(Installed, HelpVersionAndAWrongArgument) {
   const std::string program = Quoted(Usr("bin/vandorisema").string());
   const CommandResult english = RunCommand("env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 " + program + " --help");
   EXPECT_EQ(english.status, 0);
-  EXPECT_EQ(english.out.rfind("Usage: vandorisema [--help | --version]\n", 0), 0u) << english.out;
+  EXPECT_EQ(english.out.rfind("Usage: vandorisema [--window | --help | --version]\n", 0), 0u) << english.out;
   EXPECT_NE(english.out.find("$XDG_DATA_DIRS"), std::string::npos);
   EXPECT_EQ(english.err, "");
 
   const CommandResult russian =
       RunCommand("env -u LC_ALL -u LC_MESSAGES LANG=ru_RU.UTF-8 " + program + " --help");
   EXPECT_EQ(russian.status, 0);
-  EXPECT_EQ(russian.out.rfind("Вызов: vandorisema [--help | --version]\n", 0), 0u) << russian.out;
+  EXPECT_EQ(russian.out.rfind("Вызов: vandorisema [--window | --help | --version]\n", 0), 0u) << russian.out;
 
   const CommandResult version = RunCommand(program + " --version");
   EXPECT_EQ(version.status, 0);
@@ -194,7 +194,7 @@ TEST_F(Installed, HelpVersionAndAWrongArgument) {
   const CommandResult wrong = RunCommand("env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 " + program + " --windows");
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");
-  EXPECT_EQ(wrong.err, "vandorisema: unknown argument '--windows'; usage: vandorisema [--help | --version]\n");
+  EXPECT_EQ(wrong.err, "vandorisema: unknown argument '--windows'; usage: vandorisema [--window | --help | --version]\n");
 }
 
 TEST_F(Installed, AWrongArgumentLeavesTheTerminalAlone) {
@@ -205,7 +205,7 @@ TEST_F(Installed, AWrongArgumentLeavesTheTerminalAlone) {
   EXPECT_EQ(status->code, 2);
   pty.Pump(100ms);
   // The one line and nothing else: no alternate screen, no modes, no colours.
-  EXPECT_EQ(pty.Transcript(), "vandorisema: unknown argument '-x'; usage: vandorisema [--help | --version]\r\n");
+  EXPECT_EQ(pty.Transcript(), "vandorisema: unknown argument '-x'; usage: vandorisema [--window | --help | --version]\r\n");
   EXPECT_FALSE(pty.AltScreen());
 }
 
@@ -216,7 +216,7 @@ TEST_F(Installed, TheMenuEntryIsValid) {
   for (const char* fault : {"error:", "warning:"}) EXPECT_EQ((r.out + r.err).find(fault), std::string::npos) << r.out;
   std::ifstream entry(Usr("share/applications/vandorisema.desktop"));
   const std::string text(std::istreambuf_iterator<char>(entry), {});
-  for (const char* line : {"\nExec=vandorisema\n", "\nTerminal=true\n", "\nIcon=vandorisema\n",
+  for (const char* line : {"\nExec=vandorisema --window\n", "\nTerminal=false\n", "\nIcon=vandorisema\n",
                            "\nCategories=Education;Science;MedicalSoftware;\n", "\nName[ru]=", "\nComment[ru]=",
                            "\nKeywords="})
     EXPECT_NE(text.find(line), std::string::npos) << line;
