@@ -1,20 +1,14 @@
 #pragma once
-// The real terminal: ncursesw in the alternate screen. Shows the 80 x 25 screen centred
-// (or a notice while the terminal is too small), maps DOS colours onto what the terminal
-// offers, turns keys into CP866 characters and DOS scan codes, and gives the terminal
-// back on every way out.
+// The real terminal: shows the 80 x 25 screen centred (or a notice while the terminal is
+// too small) through the screen writer, reads keys through the terminal library, and
+// gives the terminal back on every way out.
 
 #include <memory>
-#include <stdexcept>
 
 #include "platform/terminal.h"
+#include "platform/terminal_setup.h"
 
 namespace vand {
-
-// The terminal cannot be used (no terminal, an unknown TERM, no UTF-8 locale).
-struct TerminalUnavailable : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 class CursesTerminal final : public Terminal {
  public:
