@@ -50,7 +50,9 @@ void WriteAll(const std::string& bytes) {
 
 }  // namespace
 
-CursesTerminal::CursesTerminal() : s_(std::make_unique<State>()) {}
+CursesTerminal::CursesTerminal() : s_(std::make_unique<State>()) {
+  s_->writer.CursorHidden();  // taking the terminal hid it
+}
 
 CursesTerminal::~CursesTerminal() { Restore(); }
 
@@ -101,8 +103,10 @@ std::optional<TermKey> CursesTerminal::ReadKey(bool wait) {
     if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
     // After a resize or a resume the terminal may show anything: send the whole screen.
     const bool resized = terminal_signals::TakeResize();
-    if (terminal_signals::TakeResume() || resized) {
+    const bool resumed = terminal_signals::TakeResume();
+    if (resumed || resized) {
       s_->writer.Forget();
+      if (resumed) s_->writer.CursorHidden();  // taking the terminal again hid it
       if (s_->havePresented) Present(s_->last);
     }
     wint_t wc = 0;

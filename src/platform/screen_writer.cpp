@@ -130,10 +130,19 @@ void ScreenWriter::Forget() {
   noticeShown_ = false;
   pen_.known = false;
   cursorKnown_ = false;
-  cursorShown_ = -1;
 }
 
+void ScreenWriter::CursorHidden() { cursorShown_ = 0; }
+
+std::size_t ScreenWriter::PenChangeCost(const SentColour& to) const { return PenBytes(to).size(); }
+
 std::string ScreenWriter::PenChange(const SentColour& to) {
+  std::string out = PenBytes(to);
+  pen_ = {to, true};
+  return out;
+}
+
+std::string ScreenWriter::PenBytes(const SentColour& to) const {
   if (pen_.known && pen_.colour == to) return {};
   SentColour from = pen_.colour;
   const bool reset = !pen_.known || (from.bold && !to.bold) || (from.reverse && !to.reverse) ||
@@ -147,7 +156,6 @@ std::string ScreenWriter::PenChange(const SentColour& to) {
   if (to.reverse && !from.reverse) AppendRendition(out, lastParams, caps_.rev);
   if (to.fg >= 0 && to.fg != from.fg) AppendRendition(out, lastParams, Expand(caps_.setaf, to.fg));
   if (to.bg >= 0 && to.bg != from.bg) AppendRendition(out, lastParams, Expand(caps_.setab, to.bg));
-  pen_ = {to, true};
   return out;
 }
 
@@ -317,32 +325,40 @@ std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int te
       c = end + 1;
     }
 
-  // The runs in the terminal's current colour go first, then those of the next colour in
-  // screen order, and so on: a colour is changed once for all its runs.
-  std::vector<bool> done(runs.size(), false);
-  std::size_t left = runs.size();
-  while (left > 0) {
-    SentColour colour;
-    bool found = false;
-    if (pen_.known)
-      for (std::size_t k = 0; k < runs.size() && !found; ++k)
-        if (!done[k] && runs[k].colour == pen_.colour) found = true;
-    if (found) {
-      colour = pen_.colour;
-    } else {
-      for (std::size_t k = 0; k < runs.size(); ++k)
-        if (!done[k]) {
-          colour = runs[k].colour;
-          break;
-        }
+  // The runs in the terminal's current colour go first, then those of the colour that is
+  // cheapest to change to, and so on: a colour is changed once for all its runs. The
+  // colour with the most text goes last where it can, so that the terminal is
+  // left in it: that text (a list's items) is the likeliest to change next.
+  std::vector<SentColour> colours;
+  std::vector<int> textCells;
+  for (const Run& run : runs) {
+    std::size_t k = 0;
+    while (k < colours.size() && !(colours[k] == run.colour)) ++k;
+    if (k == colours.size()) colours.push_back(run.colour), textCells.push_back(0);
+    for (int c = run.from; c <= run.to; ++c) textCells[k] += !IsBlank(screen[run.row * kColumns + c]);
+  }
+  std::size_t held = colours.size();
+  for (std::size_t k = 0; k < colours.size(); ++k)
+    if (textCells[k] > 0 && (held == colours.size() || textCells[k] > textCells[held])) held = k;
+  std::vector<bool> written(colours.size(), false);
+  for (std::size_t left = colours.size(); left > 0; --left) {
+    std::size_t next = colours.size();
+    for (std::size_t k = 0; k < colours.size() && next == colours.size(); ++k)
+      if (!written[k] && pen_.known && colours[k] == pen_.colour) next = k;
+    if (next == colours.size()) {
+      std::size_t bestCost = 0;
+      for (std::size_t k = 0; k < colours.size(); ++k) {
+        if (written[k] || (k == held && left > 1)) continue;
+        const std::size_t cost = PenChangeCost(colours[k]);
+        if (next == colours.size() || cost < bestCost) next = k, bestCost = cost;
+      }
     }
-    for (std::size_t k = 0; k < runs.size(); ++k) {
-      if (done[k] || !(runs[k].colour == colour)) continue;
-      out += MoveTo(top_ + runs[k].row, left_ + runs[k].from, screen);
-      out += PenChange(colour);
-      WriteRun(out, screen, runs[k].row, runs[k].from, runs[k].to);
-      done[k] = true;
-      --left;
+    written[next] = true;
+    for (const Run& run : runs) {
+      if (!(run.colour == colours[next])) continue;
+      out += MoveTo(top_ + run.row, left_ + run.from, screen);
+      out += PenChange(run.colour);
+      WriteRun(out, screen, run.row, run.from, run.to);
     }
   }
 

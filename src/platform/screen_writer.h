@@ -49,6 +49,8 @@ class ScreenWriter {
   std::string Notice(int termRows, int termColumns);
   // The terminal may show anything now (a resize, a resume): the next update repaints it all.
   void Forget();
+  // The terminal's cursor has just been hidden by other means (taking the terminal).
+  void CursorHidden();
 
  private:
   struct Pen {
@@ -56,6 +58,8 @@ class ScreenWriter {
     bool known = false;
   };
   std::string PenChange(const SentColour& to);
+  std::string PenBytes(const SentColour& to) const;
+  std::size_t PenChangeCost(const SentColour& to) const;
   std::string MoveTo(int row, int column, const ShownScreen& screen);
   std::string Horizontal(int row, int from, int to, const ShownScreen& screen) const;
   std::string Vertical(int from, int to) const;
