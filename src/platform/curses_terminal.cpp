@@ -35,13 +35,15 @@ void WriteAll(const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    const int error = errno;
+    // A stop cuts a write short or interrupts it; it is acted on at once.
+    if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
       continue;
     }
-    if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) throw TerminalClosed(0);
-    if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && error != EINTR && error != EAGAIN && error != EWOULDBLOCK) throw TerminalClosed(0);
+    if (n < 0 && error == EINTR) continue;
     pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {terminal_signals::WakeFd(), POLLIN, 0}};
     if (poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)))
       throw TerminalClosed(0);

@@ -93,7 +93,8 @@ TerminalSetup::TerminalSetup() {
 
 TerminalSetup::~TerminalSetup() {
   Restore();
-  if (screen_) delscreen(screen_);
+  // The terminal library's screen is not deleted: deleting it writes to the terminal
+  // (blocking, after it was given back), and the program ends here anyway.
   terminal_signals::Uninstall();
   if (ttyFd_ >= 0) close(ttyFd_);
 }
