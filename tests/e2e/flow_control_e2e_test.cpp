@@ -87,6 +87,21 @@ TEST_F(FlowControlE2e, AStopSignalEndsTheProgramWhileTheTerminalTakesNoOutput) {
   EXPECT_TRUE(after.c_lflag & ECHO);
 }
 
+// Ctrl+Z gives the terminal back and stops the program; here, with no shell to stop it
+// for, it goes on at once, as after fg: the whole screen comes back and keys work.
+TEST_F(FlowControlE2e, CtrlZGivesTheTerminalBackAndTheScreenComesBackWhole) {
+  ASSERT_TRUE(pty.WaitForQuiet(300ms));
+  const std::string before = pty.ScreenText();
+  pty.ClearTranscript();
+  pty.Send("\x1a");
+  ASSERT_TRUE(pty.WaitForQuiet(300ms));
+  EXPECT_NE(pty.Transcript().find("\033[?1049l"), std::string::npos) << "the normal screen was not given back";
+  EXPECT_EQ(pty.ScreenText(), before);
+  EXPECT_TRUE(pty.AltScreen());
+  pty.SendKey(Key::Down);
+  EXPECT_TRUE(pty.WaitFor([&](const PtySession&) { return Highlighted(10); }, kWait)) << pty.ScreenText();
+}
+
 TEST(FlowControlE2eEnvironment, ATerminalThatCannotPlaceTheCursorIsRefused) {
   TempDir dir;
   dir.CopyData("baza.dat");
