@@ -101,6 +101,16 @@ void CursesTerminal::Present(const DisplayState& display) {
 }
 
 std::optional<TermKey> CursesTerminal::ReadKey(bool wait) {
+  return NextKey(wait ? std::chrono::steady_clock::time_point::max() : std::chrono::steady_clock::time_point::min());
+}
+
+std::optional<TermKey> CursesTerminal::ReadKeyWithin(std::chrono::microseconds timeout) {
+  return NextKey(std::chrono::steady_clock::now() + timeout);
+}
+
+std::optional<TermKey> CursesTerminal::NextKey(std::chrono::steady_clock::time_point deadline) {
+  using std::chrono::steady_clock;
+  const bool forever = deadline == steady_clock::time_point::max();
   for (;;) {
     if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
     // After a resize or a resume the terminal may show anything: send the whole screen.
@@ -124,15 +134,26 @@ std::optional<TermKey> CursesTerminal::ReadKey(bool wait) {
           continue;
       }
     }
-    // Nothing waiting. Find out whether the terminal is still there, and block if asked.
+    // Nothing waiting. Find out whether the terminal is still there, and sleep until a key,
+    // a signal or the deadline.
+    int timeoutMs = -1;
+    if (!forever) {
+      const auto left = deadline - steady_clock::now();
+      // Rounded up, so that the wait never ends before the deadline.
+      timeoutMs = left <= steady_clock::duration::zero()
+                      ? 0
+                      : static_cast<int>((std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 999) / 1000);
+    }
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_signals::WakeFd(), POLLIN, 0}};
-    const int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, wait ? -1 : 0);
+    const int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
     if (n < 0 && errno != EINTR) throw TerminalClosed(0);
     if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) throw TerminalClosed(0);
     if (n > 0 && (fds[1].revents & POLLIN)) terminal_signals::DrainWake();
-    if (!wait && n == 0) return std::nullopt;
-    if (!wait && n > 0 && !(fds[0].revents & POLLIN)) return std::nullopt;
-    if (!wait && n < 0) return std::nullopt;
+    if (n > 0 && (fds[0].revents & POLLIN)) continue;  // a key to read
+    if (!forever && steady_clock::now() >= deadline) {
+      if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
+      return std::nullopt;  // a resize meanwhile is sent at the next look
+    }
   }
 }
 

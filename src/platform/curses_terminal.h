@@ -19,6 +19,7 @@ class CursesTerminal final : public Terminal {
 
   void Present(const DisplayState& display) override;
   std::optional<TermKey> ReadKey(bool wait) override;
+  std::optional<TermKey> ReadKeyWithin(std::chrono::microseconds timeout) override;
   void Bell() override;
   void Tone(int hertz, int ticks, bool startsRun) override;
 
@@ -30,6 +31,9 @@ class CursesTerminal final : public Terminal {
 
  private:
   struct State;
+  // The next key, waiting until `deadline` (steady clock); none means no wait at all,
+  // the maximum waits for ever.
+  std::optional<TermKey> NextKey(std::chrono::steady_clock::time_point deadline);
   std::unique_ptr<State> s_;
 };
 
