@@ -45,8 +45,10 @@ void WriteAll(const std::string& bytes) {
     if (n < 0 && error != EINTR && error != EAGAIN && error != EWOULDBLOCK) throw TerminalClosed(0);
     if (n < 0 && error == EINTR) continue;
     pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {terminal_signals::WakeFd(), POLLIN, 0}};
-    if (poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)))
-      throw TerminalClosed(0);
+    if (poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) <= 0) continue;
+    if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) throw TerminalClosed(0);
+    // What woke us stays noted (a resize, a resume): the next look at the keys acts on it.
+    if (fds[1].revents & POLLIN) terminal_signals::DrainWake();
   }
 }
 
