@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -15,6 +16,7 @@
 #include "platform/cp866.h"
 #include "platform/key_decoding.h"
 #include "platform/screen_writer.h"
+#include "platform/terminal_output.h"
 #include "platform/terminal_signals.h"
 
 namespace vand {
@@ -26,33 +28,6 @@ struct CursesTerminal::State {
   DisplayState last{};
   bool havePresented = false;
 };
-
-namespace {
-
-// Sends one update in one piece. A signal in between does not lose any of it; a stop
-// signal ends the program; a terminal that went away ends it too.
-void WriteAll(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    const int error = errno;
-    // A stop cuts a write short or interrupts it; it is acted on at once.
-    if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && error != EINTR && error != EAGAIN && error != EWOULDBLOCK) throw TerminalClosed(0);
-    if (n < 0 && error == EINTR) continue;
-    pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {terminal_signals::WakeFd(), POLLIN, 0}};
-    if (poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) <= 0) continue;
-    if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) throw TerminalClosed(0);
-    // What woke us stays noted (a resize, a resume): the next look at the keys acts on it.
-    if (fds[1].revents & POLLIN) terminal_signals::DrainWake();
-  }
-}
-
-}  // namespace
 
 CursesTerminal::CursesTerminal() : s_(std::make_unique<State>()) {
   s_->writer.CursorHidden();  // taking the terminal hid it
@@ -95,7 +70,7 @@ void CursesTerminal::Present(const DisplayState& display) {
     bytes = s_->writer.Update(shown, rows, columns, cursor, display.cursorRow, display.cursorColumn);
   }
   try {
-    WriteAll(bytes);
+    WriteUpdate(STDOUT_FILENO, bytes);
   } catch (...) {
     s_->writer.Forget();  // part of it may be on the screen
     throw;
@@ -159,7 +134,7 @@ std::optional<TermKey> CursesTerminal::NextKey(std::chrono::steady_clock::time_p
   }
 }
 
-void CursesTerminal::Bell() { WriteAll("\a"); }
+void CursesTerminal::Bell() { WriteUpdate(STDOUT_FILENO, "\a"); }
 
 void CursesTerminal::Tone(int, int, bool startsRun) {
   // A terminal has no tones: the bell marks the start of a run of them.
