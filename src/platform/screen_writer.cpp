@@ -220,9 +220,13 @@ std::string ScreenWriter::MoveTo(int row, int column, const ShownScreen& screen)
 }
 
 void ScreenWriter::Glyph(std::string& out, const ShownCell& cell, int row, int column) {
-  AppendUtf8(out, cell.ch == 0 ? U' ' : cell.ch);
   sent_[row * kColumns + column] = cell;
   valid_[row * kColumns + column] = true;
+  // A terminal that wraps at once would scroll the whole screen for the last cell of its
+  // last row: that one cell is left as it is.
+  if (caps_.autoMargins && !caps_.lateWrap && top_ + row == termRows_ - 1 && left_ + column == termColumns_ - 1)
+    return;
+  AppendUtf8(out, cell.ch == 0 ? U' ' : cell.ch);
   if (left_ + column + 1 >= termColumns_) {
     // At the right edge the terminal keeps the cursor waiting to wrap: where it is now
     // depends on the terminal, so the next move is absolute.

@@ -116,5 +116,19 @@ TEST(WriterBytes, TheNoticeIsDrawnOnceAndTheScreenComesBackWhole) {
   EXPECT_EQ(writer.Update(screen, 25, 80, false), "\033[34;40m\033[H\033[2J");
 }
 
+TEST(WriterBytes, ATerminalThatWrapsAtOnceNeverGetsTheLastCell) {
+  TermCaps caps = test::CapsOf("xterm");
+  caps.lateWrap = false;  // as on terminals without xenl
+  ScreenWriter writer(caps, PlanColours(caps.colours));
+  ShownScreen screen;
+  screen.fill({U' ', 7, 0});
+  writer.Update(screen, 25, 80, false);
+  Put(screen, 25, 79, U'x', 7, 0);
+  Put(screen, 25, 80, U'y', 7, 0);
+  EXPECT_EQ(writer.Update(screen, 25, 80, false), "\033[25;79Hx");
+  // In a larger window that cell is not the terminal's last.
+  EXPECT_NE(writer.Update(screen, 26, 80, false).find("xy"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vand
