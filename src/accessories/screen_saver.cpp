@@ -1,6 +1,7 @@
 #include "accessories/screen_saver.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -13,7 +14,9 @@ namespace vand {
 namespace {
 
 constexpr int kStars = 50;
-constexpr int kPollsPerStar = 50;
+// A star moves every 50 ms: the fifty looks of a millisecond between two moves of old,
+// now one sleep that a key cuts short.
+constexpr auto kStarStep = std::chrono::milliseconds(50);
 
 // Uniform numbers in [0, 1), a new sequence for every start of the saver.
 class StarRandom {
@@ -56,7 +59,7 @@ void RunScreenSaver(Machine& m) {
         c.SetColour(0, 0);
         c.WriteAt(row[i], column[i], " ");
         place(i);
-        switch (PollKeyboard(m, kPollsPerStar)) {
+        switch (WaitKeyboard(m, kStarStep)) {
           case 1: running = false; break;
           case 2:
             c.CopyPage(0, 4);

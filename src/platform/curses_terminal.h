@@ -1,20 +1,14 @@
 #pragma once
-// The real terminal: ncursesw in the alternate screen. Shows the 80 x 25 screen centred
-// (or a notice while the terminal is too small), maps DOS colours onto what the terminal
-// offers, turns keys into CP866 characters and DOS scan codes, and gives the terminal
-// back on every way out.
+// The real terminal: shows the 80 x 25 screen centred (or a notice while the terminal is
+// too small) through the screen writer, reads keys through the terminal library, and
+// gives the terminal back on every way out.
 
 #include <memory>
-#include <stdexcept>
 
 #include "platform/terminal.h"
+#include "platform/terminal_setup.h"
 
 namespace vand {
-
-// The terminal cannot be used (no terminal, an unknown TERM, no UTF-8 locale).
-struct TerminalUnavailable : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 class CursesTerminal final : public Terminal {
  public:
@@ -25,6 +19,7 @@ class CursesTerminal final : public Terminal {
 
   void Present(const DisplayState& display) override;
   std::optional<TermKey> ReadKey(bool wait) override;
+  std::optional<TermKey> ReadKeyWithin(std::chrono::microseconds timeout) override;
   void Bell() override;
   void Tone(int hertz, int ticks, bool startsRun) override;
 
@@ -36,6 +31,9 @@ class CursesTerminal final : public Terminal {
 
  private:
   struct State;
+  // The next key, waiting until `deadline` (steady clock); none means no wait at all,
+  // the maximum waits for ever.
+  std::optional<TermKey> NextKey(std::chrono::steady_clock::time_point deadline);
   std::unique_ptr<State> s_;
 };
 

@@ -2,6 +2,7 @@
 // The machine beneath the console: a screen that shows the display state, a keyboard
 // and a speaker. The real one is a terminal (curses_terminal.h); tests use a fake.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -48,6 +49,13 @@ class Terminal {
   virtual void Present(const DisplayState& display) = 0;
   // The next key; with wait, blocks until there is one, else returns at once.
   virtual std::optional<TermKey> ReadKey(bool wait) = 0;
+  // The next key if one comes within `timeout`, sleeping until then; nullopt when none
+  // came. A terminal that cannot wait (a test's fake) answers at once, and the caller's
+  // clock accounts for the time.
+  virtual std::optional<TermKey> ReadKeyWithin(std::chrono::microseconds timeout) {
+    (void)timeout;
+    return ReadKey(false);
+  }
   virtual void Bell() = 0;
   // A tone of the speaker starts; startsRun is true for the first of tones that follow
   // one another without a pause.

@@ -168,6 +168,16 @@ std::string Console::PollKey() {
   return key ? OneKeyString(*key) : std::string();
 }
 
+std::string Console::WaitKeyFor(Clock::Duration d) {
+  pendingChars_.clear();
+  Present();
+  const Clock::Duration deadline = clock_.Now() + d;
+  if (auto key = terminal_.ReadKeyWithin(d)) return OneKeyString(*key);
+  // A terminal that could not wait leaves the time to the clock.
+  if (const Clock::Duration now = clock_.Now(); now < deadline) clock_.Sleep(deadline - now);
+  return {};
+}
+
 std::string Console::WaitForKey() {
   pendingChars_.clear();
   return OneKeyString(NextKey());

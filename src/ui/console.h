@@ -56,6 +56,7 @@ class Console {
   // Keyboard. A key string is one character, or code 0 and a scan code for an extended
   // key; a function key with a string delivers that string.
   std::string PollKey();       // at once; empty when no key is waiting
+  std::string WaitKeyFor(Clock::Duration d);  // a key within d, else empty once d has passed
   std::string WaitForKey();    // blocks until a key
   std::string ReadLine();      // echoed at the cursor, ended by Enter; the Enter is not returned
   std::uint8_t ReadChar();     // one character at a time, no echo

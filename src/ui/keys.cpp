@@ -17,6 +17,14 @@ void WaitKey(Machine& m) {
   m.lastKey = m.console.WaitForKey();
 }
 
+int WaitKeyboard(Machine& m, Clock::Duration d) {
+  ErrorLineMark mark(m.errorLine, error_line::kPollsAndMoves);
+  m.console.AssignFunctionKey(FunctionKey::F3, std::string(1, kF3Marker));
+  const std::string key = m.console.WaitKeyFor(d);
+  if (IsKey(key, kF3Marker)) return 2;
+  return key.empty() ? 0 : 1;
+}
+
 int PollKeyboard(Machine& m, double polls) {
   ErrorLineMark mark(m.errorLine, error_line::kPollsAndMoves);
   m.console.AssignFunctionKey(FunctionKey::F3, std::string(1, kF3Marker));

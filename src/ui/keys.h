@@ -27,4 +27,8 @@ void WaitKey(Machine& m);
 // 0 no key, 1 a key other than the F3 marker (taken), 2 the F3 marker.
 int PollKeyboard(Machine& m, double polls);
 
+// The same answers as PollKeyboard, from one wait of up to `d` that sleeps until a key
+// comes or the time is up.
+int WaitKeyboard(Machine& m, Clock::Duration d);
+
 }  // namespace vand

@@ -1,5 +1,7 @@
 #include "support/fakes.h"
 
+#include <algorithm>
+
 #include "platform/cp866.h"
 
 namespace vand::test {
@@ -21,6 +23,16 @@ FakeTerminal& FakeTerminal::Key(std::uint8_t scanCode) {
 FakeTerminal& FakeTerminal::Idle(int polls) {
   pendingIdle_ += polls;
   return *this;
+}
+
+std::optional<TermKey> FakeTerminal::ReadKeyWithin(std::chrono::microseconds timeout) {
+  const int polls = std::max(1, static_cast<int>(timeout / std::chrono::milliseconds(1)));
+  if (!script_.empty() && script_.front().idleBefore >= polls) {
+    script_.front().idleBefore -= polls;
+    return std::nullopt;
+  }
+  if (!script_.empty()) script_.front().idleBefore = 0;
+  return ReadKey(false);
 }
 
 void FakeTerminal::Present(const DisplayState& display) {

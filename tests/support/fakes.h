@@ -41,6 +41,8 @@ class FakeTerminal final : public Terminal {
 
   void Present(const DisplayState& display) override;
   std::optional<TermKey> ReadKey(bool wait) override;
+  // Idle(n) stands for n milliseconds here: a wait of d takes d's worth of them.
+  std::optional<TermKey> ReadKeyWithin(std::chrono::microseconds timeout) override;
   void Bell() override { ++bells; }
   void Tone(int hertz, int ticks, bool startsRun) override { tones.push_back({hertz, ticks, startsRun}); }
 

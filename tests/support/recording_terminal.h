@@ -15,6 +15,9 @@ class RecordingTerminal final : public Terminal {
     if (display.text) frames.push_back(*display.text);
   }
   std::optional<TermKey> ReadKey(bool wait) override { return fake.ReadKey(wait); }
+  std::optional<TermKey> ReadKeyWithin(std::chrono::microseconds timeout) override {
+    return fake.ReadKeyWithin(timeout);
+  }
   void Bell() override { fake.Bell(); }
   void Tone(int hertz, int ticks, bool startsRun) override { fake.Tone(hertz, ticks, startsRun); }
 

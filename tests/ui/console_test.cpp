@@ -153,6 +153,21 @@ TEST_F(ConsoleTest, PollKeyboardPausesAboutAMillisecondBetweenLooks) {
   EXPECT_EQ(clock.now, std::chrono::milliseconds(50));
 }
 
+// The saver and the closing drawing wait in one sleep that a key cuts short; in tests the
+// virtual clock takes the time of a wait that found no key.
+TEST_F(ConsoleTest, WaitKeyboardSleepsUntilTheStepIsDueOrAKeyComes) {
+  SetKeyMarkers(c, true);
+  term.Idle(120).F(3).Type("a");
+  EXPECT_EQ(WaitKeyboard(m, std::chrono::milliseconds(50)), 0);
+  EXPECT_EQ(WaitKeyboard(m, std::chrono::milliseconds(50)), 0);
+  EXPECT_EQ(clock.now, std::chrono::milliseconds(100));
+  EXPECT_EQ(term.presents, 1);  // nothing changed between the waits
+  EXPECT_EQ(WaitKeyboard(m, std::chrono::milliseconds(50)), 2);  // F3 after 20 ms: at once
+  EXPECT_EQ(clock.now, std::chrono::milliseconds(100));
+  EXPECT_EQ(c.FunctionKeyString(FunctionKey::F3), "\xDD");
+  EXPECT_EQ(WaitKeyboard(m, std::chrono::milliseconds(50)), 1);
+}
+
 TEST_F(ConsoleTest, TonesFollowOneAnotherAndReturnWhileSounding) {
   c.PlayTone(400, 2);
   c.PlayTone(100, 2);

@@ -1,0 +1,66 @@
+#include "platform/colour_plan.h"
+
+#include <climits>
+
+namespace vand {
+
+namespace {
+
+constexpr std::array<unsigned, 16> kVga = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                           0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                           0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+// DOS colour number to ANSI colour number: DOS 1 is blue, ANSI 1 red.
+constexpr std::array<int, 8> kDosToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int AnsiOf(int dos) { return kDosToAnsi[dos & 7] + (dos & 8); }
+
+unsigned Xterm256Rgb(int index) {
+  static constexpr int levels[6] = {0, 95, 135, 175, 215, 255};
+  if (index >= 232) {
+    const unsigned g = 8 + 10 * (index - 232);
+    return g << 16 | g << 8 | g;
+  }
+  const int i = index - 16;
+  return unsigned(levels[i / 36]) << 16 | unsigned(levels[i / 6 % 6]) << 8 | unsigned(levels[i % 6]);
+}
+
+}  // namespace
+
+int Nearest256(unsigned rgb) {
+  int best = 16;
+  long bestDistance = LONG_MAX;
+  for (int i = 16; i < 256; ++i) {
+    const unsigned c = Xterm256Rgb(i);
+    const long dr = long(c >> 16) - long(rgb >> 16), dg = long(c >> 8 & 255) - long(rgb >> 8 & 255),
+               db = long(c & 255) - long(rgb & 255);
+    const long d = dr * dr + dg * dg + db * db;
+    if (d < bestDistance) bestDistance = d, best = i;
+  }
+  return best;
+}
+
+ColourPlan PlanColours(const ColourAbilities& abilities) {
+  ColourPlan plan;
+  for (int fg = 0; fg < 16; ++fg)
+    for (int bg = 0; bg < 8; ++bg) {
+      SentColour& s = plan.looks_[fg][bg];
+      if (abilities.colours < 8) {
+        // No colours: a coloured background shows reversed, a bright foreground bold.
+        s.reverse = bg != 0;
+        s.bold = fg >= 8;
+      } else if (abilities.colours >= 16 && abilities.direct) {
+        s.fg = int(kVga[fg]), s.bg = int(kVga[bg]);
+      } else if (abilities.colours >= 256) {
+        s.fg = Nearest256(kVga[fg]), s.bg = Nearest256(kVga[bg]);
+      } else if (abilities.colours >= 16) {
+        s.fg = AnsiOf(fg), s.bg = AnsiOf(bg);
+      } else {
+        // Eight colours: the bright foregrounds show bold.
+        s.fg = AnsiOf(fg & 7), s.bg = AnsiOf(bg);
+        s.bold = fg >= 8;
+      }
+    }
+  return plan;
+}
+
+}  // namespace vand
