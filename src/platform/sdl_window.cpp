@@ -3,7 +3,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 
 #include "platform/cp866.h"
 #include "platform/sdl_keys.h"
+#include "platform/stop_signal.h"
 #include "platform/vga_palette.h"
 #include "platform/window_picture.h"
 
@@ -20,18 +23,15 @@ namespace vand {
 
 namespace {
 
-// A stop signal, taken at the next wait for a key: the program then leaves through its
-// own way out, as from a terminal that is told to stop.
-std::atomic<int> gWindowStop{0};
-
+// A stop signal, taken at the next wait for a key (or of a file or of lp): the program
+// then leaves through its own way out, as from a terminal that is told to stop.
 void OnWindowStop(int sig) {
-  if (gWindowStop.load() != 0) {
+  if (stop_signal::Note(sig) != 0) {
     // Asked twice: the program is not getting to its next wait, so leave now.
     signal(sig, SIG_DFL);
     raise(sig);
     return;
   }
-  gWindowStop.store(sig);
 }
 
 // How long a wait for a key sleeps in SDL before it looks at the stop signal again.
@@ -137,7 +137,7 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
   }
   sdl.SDL_StartTextInput();
 
-  gWindowStop.store(0);
+  stop_signal::Clear();
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnWindowStop;
@@ -211,18 +211,33 @@ void SdlWindow::Present(const DisplayState& display) {
 }
 
 std::optional<TermKey> SdlWindow::ReadKey(bool wait) {
+  return wait ? NextKey(std::nullopt) : NextKey(std::chrono::steady_clock::now());
+}
+
+std::optional<TermKey> SdlWindow::ReadKeyWithin(std::chrono::microseconds timeout) {
+  return NextKey(std::chrono::steady_clock::now() + timeout);
+}
+
+// The next key, waiting in SDL until the deadline (none: for ever), looking at the stop
+// flag at least every slice.
+std::optional<TermKey> SdlWindow::NextKey(std::optional<std::chrono::steady_clock::time_point> deadline) {
   auto& sdl = s_->sdl;
   for (;;) {
-    if (const int sig = gWindowStop.load()) throw TerminalClosed(sig);
+    if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
     if (!s_->pending.empty()) {
       const TermKey key = s_->pending.front();
       s_->pending.pop_front();
       return key;
     }
     SDL_Event e;
-    const int got = wait ? sdl.SDL_WaitEventTimeout(&e, kWaitSliceMs) : sdl.SDL_PollEvent(&e);
+    int slice = kWaitSliceMs;
+    if (deadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+      slice = static_cast<int>(std::clamp<long long>(left.count(), 0, kWaitSliceMs));
+    }
+    const int got = slice > 0 ? sdl.SDL_WaitEventTimeout(&e, slice) : sdl.SDL_PollEvent(&e);
     if (!got) {
-      if (!wait) return std::nullopt;
+      if (deadline && std::chrono::steady_clock::now() >= *deadline) return std::nullopt;
       continue;
     }
     switch (e.type) {
@@ -265,7 +280,6 @@ std::optional<TermKey> SdlWindow::ReadKey(bool wait) {
     }
   }
 }
-
 
 void SdlWindow::Bell() { s_->Play(kBellHertz, kBellSeconds); }
 

@@ -3,8 +3,10 @@
 // 866 font and the VGA palette, the graphics screen as real pixels, the keys without a
 // terminal in between, and the tones as a square wave. SDL is loaded only here.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/sdl_library.h"
 #include "platform/terminal.h"
@@ -21,6 +23,7 @@ class SdlWindow final : public Terminal {
 
   void Present(const DisplayState& display) override;
   std::optional<TermKey> ReadKey(bool wait) override;
+  std::optional<TermKey> ReadKeyWithin(std::chrono::microseconds timeout) override;
   void Bell() override;
   void Tone(int hertz, int ticks, bool startsRun) override;
 
@@ -33,6 +36,7 @@ class SdlWindow final : public Terminal {
   static constexpr int kAudioRate = 22050;
 
  private:
+  std::optional<TermKey> NextKey(std::optional<std::chrono::steady_clock::time_point> deadline);
   struct State;
   std::unique_ptr<State> s_;
 };

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/stop_signal.h"
 #include "platform/terminal.h"
 
 namespace vand {
@@ -19,7 +20,6 @@ namespace vand {
 namespace {
 
 // Handlers may only touch these.
-std::atomic<int> gStopSignal{0};
 std::atomic<bool> gResized{false};
 std::atomic<bool> gResumed{false};
 std::atomic<bool> gArmed{false};
@@ -70,13 +70,12 @@ void TakeDefaultAction(int sig) {
 
 void OnStopSignal(int sig) {
   const int savedErrno = errno;
-  if (gStopSignal.load() != 0) {
+  if (stop_signal::Note(sig) != 0) {
     // Asked twice: the program is not getting to its next wait, so leave now.
     GiveBack();
     TakeDefaultAction(sig);
     return;
   }
-  gStopSignal.store(sig);
   Wake();
   errno = savedErrno;
 }
@@ -135,13 +134,11 @@ void CopyInto(char (&to)[256], std::size_t& length, std::string_view from) {
 
 }  // namespace
 
-int PendingStopSignal() { return gStopSignal.load(); }
-
 namespace terminal_signals {
 
 void Install() {
   if (gWakePipe[0] < 0 && pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) gWakePipe[0] = gWakePipe[1] = -1;
-  gStopSignal.store(0);
+  stop_signal::Clear();
   gResized.store(false);
   gResumed.store(false);
   for (int sig : kStopSignals) Catch(sig, OnStopSignal);

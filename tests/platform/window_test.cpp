@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -82,6 +84,15 @@ TEST_F(WindowTest, OpensAtTheSizeOfThePicture) {
   EXPECT_EQ(w % kPictureWidth, 0);
   EXPECT_EQ(h % kPictureHeight, 0);
   EXPECT_EQ(w / kPictureWidth, h / kPictureHeight);
+}
+
+// The saver and the closing drawing sleep in the window until their next step is due;
+// a wait that returned at once would make them spin.
+TEST_F(WindowTest, AWaitForAKeySleepsUntilItIsDue) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(window.ReadKeyWithin(std::chrono::milliseconds(60)), std::nullopt);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(55));
+  EXPECT_EQ(window.ReadKey(false), std::nullopt);
 }
 
 TEST_F(WindowTest, CellsShowTheirGlyphsInTheVgaPalette) {
