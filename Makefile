@@ -1,11 +1,11 @@
 # The two commands of the README: `make run` and `make test`. Besides: `make soak` for the
 # long key storm, `make fuzz` for the fuzz targets, `make bench` to measure the program on a
-# terminal beside dialog --menu.
+# terminal beside dialog and whiptail.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev
-BENCH_PACKAGES := dialog
+BENCH_PACKAGES := dialog whiptail
 
 .PHONY: all deps configure build run test bench soak clean
 
