@@ -147,6 +147,17 @@ void Press(PtySession& pty, test::Key key, const char* name) {
   if (!pty.SendKey(key)) HarnessError(std::string("cannot send ") + name, &pty);
 }
 
+// The limit for a change, once a terminal emulator has shown that its bytes make it.
+std::optional<double> LimitFor(const Snapshot& before, const Snapshot& after, const std::string& what) {
+  const LimitPlan plan = LimitSequence(before, after);
+  std::string why;
+  if (!CheckLimitSequence(plan, after, why)) {
+    std::fprintf(stderr, "the limit for %s does not hold: %s\n", what.c_str(), why.c_str());
+    return std::nullopt;
+  }
+  return static_cast<double>(plan.bytes.size());
+}
+
 struct Change {
   double bytes = 0;
   std::optional<double> limit;
@@ -164,7 +175,8 @@ Change Measure(PtySession& pty, const std::string& what, const std::function<voi
   Show(pty, what);
   Snapshot now = TakeSnapshot(pty);
   before.unknown = unknownBefore;
-  if (withLimit) change.limit = static_cast<double>(LimitBytes(before, now));
+  before.leftByProgram = true;
+  if (withLimit) change.limit = LimitFor(before, now, what);
   if (after != nullptr) *after = std::move(now);
   return change;
 }
@@ -203,6 +215,7 @@ struct Column {
   std::string name;
   std::optional<double> value[kFigureCount];
   std::string failure;  // why the figures stop, if they do
+  std::vector<std::string> notes;
 };
 
 struct Subject {
@@ -245,7 +258,7 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   WaitQuiet(pty, "first screen");
   Show(pty, subject.name + ": first screen");
   v[kFirstScreen] = static_cast<double>(pty.BytesReceived());
-  if (limits != nullptr) limits->value[kFirstScreen] = static_cast<double>(LimitBytes(BlankTerminal(25, 80), TakeSnapshot(pty)));
+  if (limits != nullptr) limits->value[kFirstScreen] = LimitFor(BlankTerminal(25, 80), TakeSnapshot(pty), "the first screen");
 
   if (subject.ours) {
     pty.Send(" ");  // any key leaves the title screen
@@ -291,7 +304,11 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
 
   const Change repaint = Measure(pty, "resize", [&] { pty.Resize(kResizeRows, kResizeCols); }, true, limits != nullptr);
   // A program that does not answer a resize sends nothing: no repaint to count.
-  if (repaint.bytes > 0) v[kRepaint] = repaint.bytes;
+  if (repaint.bytes > 0) {
+    v[kRepaint] = repaint.bytes;
+  } else {
+    column.notes.push_back("sent nothing after the resize");
+  }
   limit(kRepaint, repaint);
   pty.Resize(25, 80);
   WaitQuiet(pty, "resize back");
@@ -407,6 +424,7 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount, const
   std::printf("\nThe program's figures are in its first column; the limit is the least that any program\n"
               "must send for the program's own change of screen. \"—\": not measured or not offered.\n");
   for (const Column& c : columns) {
+    for (const std::string& note : c.notes) std::printf("%s: %s\n", c.name.c_str(), note.c_str());
     if (!c.failure.empty()) std::printf("%s: measured until: %s\n", c.name.c_str(), c.failure.c_str());
   }
   std::printf("%s\n", missed == 0 ? "Every target met." : (std::to_string(missed) + " target(s) not met.").c_str());

@@ -3,6 +3,7 @@
 // one screen into another: see terminal_limit.cpp for how it is counted.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "support/pty_session.h"
@@ -19,6 +20,12 @@ struct Snapshot {
   bool altScreen = false;
   test::ScreenCell pen;   // the colours the terminal would write the next character in
   bool unknown = false;   // the program cannot know what is on it (after a resize)
+  bool leftByProgram = false;  // drawn by the program, which chose where it left cursor and colour
+};
+
+struct LimitPlan {
+  std::string bytes;  // its length is the limit
+  Snapshot start;     // the screen before, with the cursor and colour the bytes start from
 };
 
 Snapshot TakeSnapshot(const test::PtySession& pty);
@@ -28,6 +35,10 @@ Snapshot BlankTerminal(int rows, int cols);
 bool SameCells(const Snapshot& a, const Snapshot& b);
 bool ScreenShows(const test::PtySession& pty, const Snapshot& expected);
 
-std::size_t LimitBytes(const Snapshot& before, const Snapshot& after);
+// The shortest sequence found that turns `before` into `after`.
+LimitPlan LimitSequence(const Snapshot& before, const Snapshot& after);
+// Plays the plan's bytes on a terminal emulator holding its start and tells whether it
+// then shows `after` (and if not, where not): the proof that the limit can be reached.
+bool CheckLimitSequence(const LimitPlan& plan, const Snapshot& after, std::string& why);
 
 }  // namespace vand::bench
