@@ -26,7 +26,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -483,7 +482,7 @@ int Main(int argc, char** argv) {
     } else {
       Column missing;
       missing.name = peer;
-      missing.failure = "not installed";
+      missing.notes.push_back("not installed");
       columns.push_back(missing);  // placed after the others below
     }
   }
@@ -496,7 +495,7 @@ int Main(int argc, char** argv) {
     try {
       MeasureSubject(subject, dir.Path(), column, measured.empty() ? &limits : nullptr);
     } catch (const std::exception& e) {
-      column.failure = e.what();
+      column.failure = std::string(e.what()).substr(0, std::string(e.what()).find('\n'));
       std::fprintf(stderr, "%s: %s\n", subject.name.c_str(), e.what());
     }
     measured.push_back(std::move(column));
