@@ -24,18 +24,20 @@
 //   whole screen may be cleared (ED 2) in a background set first.
 // - On a fresh terminal a program starts from its default colour with the cursor at the
 //   top left. On a screen the program drew itself it may have left the colour and the
-//   (hidden) cursor wherever suits the next change best, so both are free there: no
-//   program can then beat the figure. After a resize the cursor is unknown and the first
-//   move must address it. Changing to or from the alternate screen (DECSET 47) or the cursor's visibility
-//   (DECTCEM) costs its sequence; a visible cursor must end where the screen has it.
+//   (hidden) cursor wherever suits the next change best, so both are free there. After
+//   a resize the cursor is unknown and the first move must address it. Changing to or
+//   from the alternate screen (DECSET 47) or the cursor's visibility (DECTCEM) costs its
+//   sequence; a visible cursor must end where the screen has it.
 // - The minimum is found by dynamic programming over the cells in screen order, with the
 //   current colour as state. After a resize the program cannot know what the terminal
 //   kept, so every cell counts as differing ("unknown" before).
 //
-// The figure is a lower bound that no program can beat: real terminals need more (the
-// limit assumes no pending scroll and a known terminal state), and an animation such as
-// the closing drawing sends its pictures one after another where the limit counts only
-// the last.
+// The bench plays the bytes found on a terminal emulator holding the screen before, so
+// the figure is always one that a program can reach. It is the least under the rules
+// above; sending the cells out of screen order (all of one colour first) or with other
+// sequences (REP, scrolling, inserting or deleting characters) can now and then save a
+// few bytes more. An animation such as the closing drawing sends its pictures one after
+// another, where the limit counts only the change to the last.
 
 #include "terminal_limit.h"
 
