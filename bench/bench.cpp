@@ -429,8 +429,9 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount, const
     }
     std::printf("%s\n", line.c_str());
   }
-  std::printf("\nThe program's figures are in its first column; the limit is the least that any program\n"
-              "must send for the program's own change of screen. \"—\": not measured or not offered.\n");
+  std::printf("\nThe program's figures are in its first column; the limit is the least found for the\n"
+              "program's own change of screen (bench/terminal_limit.cpp), proven on a terminal emulator.\n"
+              "\"—\": not measured, or not offered by that program.\n");
   for (const Column& c : columns) {
     for (const std::string& note : c.notes) std::printf("%s: %s\n", c.name.c_str(), note.c_str());
     if (!c.failure.empty()) std::printf("%s: measured until: %s\n", c.name.c_str(), c.failure.c_str());
