@@ -1,6 +1,6 @@
 # The two commands of the README: `make run` and `make test`. Besides: `make soak` for the
 # long key storm, `make fuzz` for the fuzz targets, `make bench` to measure the program on a
-# terminal beside dialog --menu. `make install` (PREFIX, DESTDIR) and `make package` (a .deb)
+# terminal beside dialog and whiptail. `make install` (PREFIX, DESTDIR) and `make package` (a .deb)
 # install the program like any other.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
@@ -15,7 +15,7 @@ PACKAGES := cmake g++ make pkg-config python3 libncurses-dev libgtest-dev libvte
   libsdl2-dev console-cyrillic libx11-dev xvfb xdotool imagemagick
 PACKAGE_PACKAGES := cmake g++ make pkg-config python3 libncurses-dev libsdl2-dev console-cyrillic \
   dpkg-dev fakeroot file gzip
-BENCH_PACKAGES := dialog
+BENCH_PACKAGES := dialog whiptail
 
 .PHONY: all deps configure build run test bench soak clean install package
 

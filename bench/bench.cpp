@@ -1,21 +1,29 @@
-// How the program behaves on a real terminal, measured side by side with `dialog --menu`
-// doing the same kind of work (a menu of the fourteen age groups): time and bytes for the
-// first screen, bytes for one move of the highlight, processor time while waiting for a
-// key, the screen saver's processor share and the peak resident memory.
+// How the program behaves on a real terminal, beside `dialog --menu` and `whiptail --menu`
+// showing the same fourteen age groups, and beside the limit (terminal_limit.cpp): the
+// bytes each screen change costs, the time from a key to the screen showing its answer,
+// processor time and wakeups while waiting, and peak memory.
 //
-// Both programs run in a pseudo-terminal read through libvterm; the figures come from the
-// standard library's steady clock, the bytes read from the terminal and /proc/PID/stat and
-// /proc/PID/status. Each figure is the median of several runs. The benchmark only reports:
-// a missed target still ends with status 0; only a failure of the harness itself (a
-// program that does not start or never shows its screen) ends with status 1.
+// Every program runs in an 80 x 25 pseudo-terminal (TERM=xterm-256color) read through
+// libvterm. Bytes are what the terminal receives from a key (or the start, or the resize)
+// until the program has written nothing for a while. Processor time is the run time the
+// scheduler counts (/proc/PID/task/*/schedstat, in nanoseconds), wakeups the voluntary and
+// involuntary context switches (/proc/PID/task/*/status), peak memory VmHWM. A peer that
+// is missing or misbehaves shows "—"; the benchmark only reports and ends with status 0,
+// unless the program itself could not be measured.
+//
+//   vandorisema_bench [--compare BINARY] [--screens]
+//     --compare BINARY  also measures another build of the program (for example the one
+//                       before a change), in a column of its own
+//     --screens         prints each measured screen on stderr, to check the harness
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -28,6 +36,7 @@
 #include "platform/cp866.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "terminal_limit.h"
 
 namespace vand::bench {
 namespace {
@@ -36,17 +45,22 @@ using namespace std::chrono_literals;
 using test::Key;
 using test::PtySession;
 using SteadyClock = std::chrono::steady_clock;
+using Ms = std::chrono::milliseconds;
 
-constexpr auto kScreenTimeout = 10s;
-constexpr auto kQuiet = 300ms;       // nothing written for this long: the screen is done
-constexpr auto kKeyWait = 5s;        // the wait for a key whose processor time is measured
-constexpr auto kSaverSpan = 5s;      // the span over which the saver's share is measured
-constexpr auto kSaverSettle = 500ms;  // lets the saver get going before the span starts
+constexpr Ms kScreenTimeout = 10s;
+constexpr Ms kQuiet = 250ms;        // nothing written for this long: the screen is done
+constexpr Ms kMoveQuiet = 10ms;     // between two timed moves
+constexpr Ms kMoveTimeout = 2s;     // a move whose screen never comes: timed to the last byte
+constexpr Ms kKeyWait = 5s;
+constexpr Ms kSaverSpan = 10s;
+constexpr Ms kSaverSettle = 500ms;
+constexpr int kTimedMoves = 200;
+constexpr int kResizeRows = 30, kResizeCols = 100;
 
 const std::string kTitleLastText = "Когда прочтете, нажмите любую клавишу !";
 const std::string kAgeListTitle = "Выбеpите возpаст";
 
-bool gShowScreens = false;  // --screens: each measured screen on stderr, to check the harness
+bool gShowScreens = false;
 
 void Show(const PtySession& pty, const std::string& what) {
   if (gShowScreens) std::fprintf(stderr, "--- %s ---\n%s\n", what.c_str(), pty.ScreenText().c_str());
@@ -58,89 +72,158 @@ void Show(const PtySession& pty, const std::string& what) {
   throw std::runtime_error(message);
 }
 
-// utime + stime of the process, in milliseconds.
-double ProcessorMs(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) HarnessError("cannot read /proc/" + std::to_string(pid) + "/stat");
-  // The command name may hold spaces; the fields after it are plain numbers.
-  const std::size_t close = line.rfind(')');
-  if (close == std::string::npos) HarnessError("unexpected /proc/PID/stat: " + line);
-  std::istringstream fields(line.substr(close + 2));
-  std::vector<std::string> f;
-  for (std::string s; fields >> s;) f.push_back(s);
-  // f[0] is field 3 (state); utime and stime are fields 14 and 15.
-  if (f.size() < 13) HarnessError("unexpected /proc/PID/stat: " + line);
-  const double ticks = std::stod(f[11]) + std::stod(f[12]);
-  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+// ---- what /proc tells about a process ----
+
+std::vector<std::filesystem::path> Tasks(pid_t pid) {
+  std::vector<std::filesystem::path> tasks;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    tasks.push_back(entry.path());
+  }
+  if (tasks.empty()) HarnessError("process " + std::to_string(pid) + " is gone");
+  return tasks;
 }
 
-// VmHWM, the peak resident set, in megabytes (MiB).
+// Run time in milliseconds, from schedstat where the kernel keeps it, else utime + stime.
+double ProcessorMs(pid_t pid) {
+  double total = 0;
+  for (const auto& task : Tasks(pid)) {
+    std::ifstream schedstat(task / "schedstat");
+    double ns = 0;
+    if (schedstat >> ns) {
+      total += ns / 1e6;
+      continue;
+    }
+    std::ifstream stat(task / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) HarnessError("unexpected " + (task / "stat").string());
+    std::istringstream fields(line.substr(close + 2));
+    std::vector<std::string> f;
+    for (std::string s; fields >> s;) f.push_back(s);
+    if (f.size() < 13) HarnessError("unexpected " + (task / "stat").string());
+    total += (std::stod(f[11]) + std::stod(f[12])) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  return total;
+}
+
+double ContextSwitches(pid_t pid) {
+  double total = 0;
+  for (const auto& task : Tasks(pid)) {
+    std::ifstream in(task / "status");
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:")) {
+        total += std::stod(line.substr(line.find(':') + 1));
+      }
+    }
+  }
+  return total;
+}
+
 double PeakResidentMb(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
   }
-  HarnessError("no VmHWM in /proc/" + std::to_string(pid) + "/status");
+  HarnessError("no VmHWM for process " + std::to_string(pid));
 }
 
-// Keeps reading the terminal (so the program is never stuck writing) for `span`.
+// ---- driving a program ----
+
 void PumpFor(PtySession& pty, SteadyClock::duration span) {
   const auto end = SteadyClock::now() + span;
   for (auto now = SteadyClock::now(); now < end; now = SteadyClock::now()) {
-    pty.Pump(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(end - now) + 1ms, 50ms));
+    pty.Pump(std::min(std::chrono::duration_cast<Ms>(end - now) + 1ms, Ms(50)));
   }
 }
 
-void WaitQuiet(PtySession& pty, const char* where) {
-  if (!pty.WaitForQuiet(kQuiet, kScreenTimeout)) HarnessError(std::string("never quiet: ") + where, &pty);
+void WaitQuiet(PtySession& pty, const std::string& where) {
+  if (!pty.WaitForQuiet(kQuiet, kScreenTimeout)) HarnessError("never quiet: " + where, &pty);
 }
 
-// Processor time spent while the program waits for a key that does not come.
-double IdleProcessorMs(PtySession& pty) {
-  const double before = ProcessorMs(pty.Pid());
-  PumpFor(pty, kKeyWait);
-  return ProcessorMs(pty.Pid()) - before;
+void Press(PtySession& pty, test::Key key, const char* name) {
+  if (!pty.SendKey(key)) HarnessError(std::string("cannot send ") + name, &pty);
 }
 
-// The bytes one Down in a list sends to the terminal.
-std::size_t BytesForDown(PtySession& pty) {
-  pty.ResetBytesReceived();
-  if (!pty.SendKey(Key::Down)) HarnessError("cannot send Down", &pty);
-  WaitQuiet(pty, "after Down");
-  const std::size_t bytes = pty.BytesReceived();
-  if (bytes == 0) HarnessError("Down changed nothing on the screen", &pty);
-  Show(pty, "after Down");
-  return bytes;
+// The limit for a change, once a terminal emulator has shown that its bytes make it.
+std::optional<double> LimitFor(const Snapshot& before, const Snapshot& after, const std::string& what) {
+  const LimitPlan plan = LimitSequence(before, after);
+  std::string why;
+  if (!CheckLimitSequence(plan, after, why)) {
+    std::fprintf(stderr, "the limit for %s does not hold: %s\n", what.c_str(), why.c_str());
+    return std::nullopt;
+  }
+  return static_cast<double>(plan.bytes.size());
 }
 
-void End(PtySession& pty) {
-  pty.Signal(SIGTERM);
-  if (!pty.WaitExit(5s)) pty.Signal(SIGKILL);
-}
-
-struct Figures {
-  double firstScreenMs = 0;
-  double firstScreenBytes = 0;
-  double moveBytes = 0;
-  double idleMs = 0;
-  std::optional<double> saverPercent;
-  double peakMb = 0;
+struct Change {
+  double bytes = 0;
+  std::optional<double> limit;
 };
 
-// Starts the program and measures its first screen: until `complete` holds, then all it
-// writes before falling quiet.
-void FirstScreen(PtySession& pty, const std::vector<std::string>& argv, const std::filesystem::path& dir,
-                 const std::vector<std::string>& env, const std::function<bool(const PtySession&)>& complete,
-                 const char* name, Figures& f) {
-  const auto start = SteadyClock::now();
-  pty.Start(argv, dir, 25, 80, env);
-  if (!pty.WaitFor(complete, kScreenTimeout)) HarnessError(std::string(name) + ": no first screen", &pty);
-  f.firstScreenMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-  WaitQuiet(pty, name);
-  f.firstScreenBytes = static_cast<double>(pty.BytesReceived());
-  Show(pty, std::string(name) + ": first screen");
+// The bytes that `act` makes the program send, and the limit for the same change.
+Change Measure(PtySession& pty, const std::string& what, const std::function<void()>& act, bool unknownBefore,
+               bool withLimit, Snapshot* after = nullptr) {
+  Snapshot before = TakeSnapshot(pty);
+  pty.ResetBytesReceived();
+  act();
+  WaitQuiet(pty, what);
+  Change change;
+  change.bytes = static_cast<double>(pty.BytesReceived());
+  Show(pty, what);
+  Snapshot now = TakeSnapshot(pty);
+  before.unknown = unknownBefore;
+  before.leftByProgram = true;
+  if (withLimit) change.limit = LimitFor(before, now, what);
+  if (after != nullptr) *after = std::move(now);
+  return change;
 }
+
+// Milliseconds from writing the key until the screen shows `expected`, or else until the
+// last byte before the output settled.
+double MoveLatencyMs(PtySession& pty, test::Key key, const Snapshot& expected) {
+  const auto start = SteadyClock::now();
+  Press(pty, key, "a move");
+  auto last = start;
+  for (;;) {
+    if (ScreenShows(pty, expected)) return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+    const auto now = SteadyClock::now();
+    if (now - start > kMoveTimeout || (last > start && now - last > kQuiet)) break;
+    if (pty.Pump(5ms) > 0) last = SteadyClock::now();
+  }
+  return std::chrono::duration<double, std::milli>(last - start).count();
+}
+
+double Percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+  return v[i];
+}
+
+// ---- the figures ----
+
+enum Figure {
+  kFirstScreen, kMove, kEnd, kHome, kPageDown, kRepaint, kRepaintBack, kClosing,
+  kLatencyMedian, kLatencyP99,
+  kIdleMs, kSaverMs, kSaverPercent, kClosingMs, kSaverWakeups,
+  kPeakMb, kFigureCount
+};
+
+struct Column {
+  std::string name;
+  std::optional<double> value[kFigureCount];
+  std::string failure;  // why the figures stop, if they do
+  std::vector<std::string> notes;
+};
+
+struct Subject {
+  std::string name;
+  std::vector<std::string> argv;
+  std::vector<std::string> env;
+  bool ours = false;
+  std::function<bool(const PtySession&)> firstScreenDone;
+};
 
 std::vector<std::string> AgeLabelsUtf8() {
   std::vector<std::string> labels;
@@ -148,159 +231,290 @@ std::vector<std::string> AgeLabelsUtf8() {
   return labels;
 }
 
-Figures RunOurs(const std::filesystem::path& dir) {
-  Figures f;
-  PtySession pty;
-  FirstScreen(pty, {VAND_BINARY}, dir, test::DefaultTerminalEnvironment(),
-              [](const PtySession& p) { return p.Find(kTitleLastText).has_value(); }, "vandorisema", f);
-
-  pty.Send(" ");  // any key leaves the title screen
-  if (!pty.WaitForText(kAgeListTitle, kScreenTimeout)) HarnessError("no age list", &pty);
-  WaitQuiet(pty, "age list");
-  f.moveBytes = static_cast<double>(BytesForDown(pty));
-  f.idleMs = IdleProcessorMs(pty);
-
-  if (!pty.SendKey(Key::F2)) HarnessError("cannot send F2", &pty);
-  if (!pty.WaitFor([](const PtySession& p) { return !p.Find(kAgeListTitle); }, kScreenTimeout)) {
-    HarnessError("F2 opened no screen saver", &pty);
+std::optional<std::string> FindOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string candidate = (end == start ? std::string(".") : dirs.substr(start, end - start)) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
   }
-  PumpFor(pty, kSaverSettle);
-  const double before = ProcessorMs(pty.Pid());
-  const auto spanStart = SteadyClock::now();
-  PumpFor(pty, kSaverSpan);
-  const double spent = ProcessorMs(pty.Pid()) - before;
-  const double wall = std::chrono::duration<double, std::milli>(SteadyClock::now() - spanStart).count();
-  f.saverPercent = 100.0 * spent / wall;
-  if (pty.Find(kAgeListTitle)) HarnessError("the screen saver ended by itself", &pty);
-  Show(pty, "screen saver");
-
-  f.peakMb = PeakResidentMb(pty.Pid());
-  End(pty);
-  return f;
+  return std::nullopt;
 }
 
-Figures RunDialog(const std::filesystem::path& dir) {
-  Figures f;
+// Measures one program; the limits go to `limits` when given (for the program's own
+// screens). Figures measured before a failure are kept; the failure is noted.
+void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Column& column, Column* limits) {
+  auto& v = column.value;
+  auto limit = [limits](Figure f, const Change& c) {
+    if (limits != nullptr) limits->value[f] = c.limit;
+  };
+  PtySession pty;
+  pty.Start(subject.argv, dir, 25, 80, subject.env);
+  if (!pty.WaitFor(subject.firstScreenDone, kScreenTimeout)) HarnessError("no first screen", &pty);
+  WaitQuiet(pty, "first screen");
+  Show(pty, subject.name + ": first screen");
+  v[kFirstScreen] = static_cast<double>(pty.BytesReceived());
+  if (limits != nullptr) limits->value[kFirstScreen] = LimitFor(BlankTerminal(25, 80), TakeSnapshot(pty), "the first screen");
+
+  if (subject.ours) {
+    pty.Send(" ");  // any key leaves the title screen
+    if (!pty.WaitForText(kAgeListTitle, kScreenTimeout)) HarnessError("no age list", &pty);
+    WaitQuiet(pty, "age list");
+  }
+  const Snapshot top = TakeSnapshot(pty);  // the first item selected
+
+  Snapshot second;
+  const Change move = Measure(pty, "Down", [&] { Press(pty, Key::Down, "Down"); }, false, limits != nullptr, &second);
+  if (SameCells(top, second)) HarnessError("Down changed nothing on the screen", &pty);
+  v[kMove] = move.bytes;
+  limit(kMove, move);
+
+  std::vector<double> latencies;
+  for (int i = 0; i < kTimedMoves; ++i) {
+    const bool up = i % 2 == 0;  // from the second item: up, down, up, ...
+    latencies.push_back(MoveLatencyMs(pty, up ? Key::Up : Key::Down, up ? top : second));
+    pty.WaitForQuiet(kMoveQuiet, kScreenTimeout);
+  }
+  v[kLatencyMedian] = Percentile(latencies, 0.5);
+  v[kLatencyP99] = Percentile(latencies, 0.99);
+  Press(pty, Key::Up, "Up");
+  WaitQuiet(pty, "back to the first item");
+
+  const Change end = Measure(pty, "End", [&] { Press(pty, Key::End, "End"); }, false, limits != nullptr);
+  v[kEnd] = end.bytes;
+  limit(kEnd, end);
+  const Change home = Measure(pty, "Home", [&] { Press(pty, Key::Home, "Home"); }, false, limits != nullptr);
+  v[kHome] = home.bytes;
+  limit(kHome, home);
+  const Change pageDown = Measure(pty, "PgDn", [&] { Press(pty, Key::PageDown, "PgDn"); }, false, limits != nullptr);
+  v[kPageDown] = pageDown.bytes;
+  limit(kPageDown, pageDown);
+  Press(pty, Key::Home, "Home");
+  WaitQuiet(pty, "back to the first item");
+
+  {
+    const double before = ProcessorMs(pty.Pid());
+    PumpFor(pty, kKeyWait);
+    v[kIdleMs] = ProcessorMs(pty.Pid()) - before;
+  }
+
+  const Change repaint = Measure(pty, "resize", [&] { pty.Resize(kResizeRows, kResizeCols); }, true, limits != nullptr);
+  // A program that does not answer a resize sends nothing: no repaint to count.
+  if (repaint.bytes > 0) {
+    v[kRepaint] = repaint.bytes;
+  } else {
+    column.notes.push_back("sent nothing after the resize");
+  }
+  limit(kRepaint, repaint);
+  // From the common 80 x 24 (the too-small notice) back to 80 x 25.
+  pty.Resize(24, 80);
+  WaitQuiet(pty, "resize to 80x24");
+  const Change back = Measure(pty, "resize back", [&] { pty.Resize(25, 80); }, true, limits != nullptr);
+  if (back.bytes > 0) {
+    v[kRepaintBack] = back.bytes;
+  } else {
+    column.notes.push_back("sent nothing after the resize back to 80x25");
+  }
+  limit(kRepaintBack, back);
+
+  if (subject.ours) {
+    const Snapshot list = TakeSnapshot(pty);
+    Press(pty, Key::F2, "F2");
+    if (!pty.WaitFor([](const PtySession& p) { return !p.Find(kAgeListTitle); }, kScreenTimeout)) {
+      HarnessError("F2 opened no screen saver", &pty);
+    }
+    PumpFor(pty, kSaverSettle);
+    const double cpu = ProcessorMs(pty.Pid());
+    const double switches = ContextSwitches(pty.Pid());
+    const auto start = SteadyClock::now();
+    PumpFor(pty, kSaverSpan);
+    const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    v[kSaverMs] = ProcessorMs(pty.Pid()) - cpu;
+    v[kSaverPercent] = *v[kSaverMs] / 10.0 / seconds;
+    v[kSaverWakeups] = (ContextSwitches(pty.Pid()) - switches) / seconds;
+    Show(pty, "screen saver");
+    if (pty.Find(kAgeListTitle)) HarnessError("the screen saver ended by itself", &pty);
+    pty.Send(" ");  // any key but F3 ends the saver
+    if (!pty.WaitFor([&list](const PtySession& p) { return ScreenShows(p, list); }, kScreenTimeout)) {
+      HarnessError("the saver did not give the list back", &pty);
+    }
+    WaitQuiet(pty, "after the saver");
+
+    const double before = ProcessorMs(pty.Pid());
+    const Change closing = Measure(pty, "closing drawing", [&] { Press(pty, Key::F10, "F10"); }, false, limits != nullptr);
+    v[kClosingMs] = ProcessorMs(pty.Pid()) - before;
+    v[kClosing] = closing.bytes;
+    limit(kClosing, closing);
+    if (pty.Find(kAgeListTitle)) HarnessError("F10 did not start the closing drawing", &pty);
+  }
+
+  v[kPeakMb] = PeakResidentMb(pty.Pid());
+  if (subject.ours) {
+    pty.Send(" ");  // the key that ends the program
+  } else {
+    pty.Signal(SIGTERM);
+  }
+  if (!pty.WaitExit(5s)) pty.Signal(SIGKILL);
+}
+
+// ---- the table ----
+
+struct Row {
+  Figure figure;
+  const char* text;
+  const char* format;
+  std::optional<double> target;  // at most this
+  bool notAbovePeers;            // and no more than any peer's figure
+  const char* targetText;
+};
+
+// Pads to `width` characters (UTF-8 counted by code point).
+std::string Pad(const std::string& s, std::size_t width, bool right) {
+  std::size_t length = 0;
+  for (unsigned char c : s) length += (c & 0xC0) != 0x80;
+  const std::string fill(width > length ? width - length : 0, ' ');
+  return right ? fill + s : s + fill;
+}
+
+void PrintTable(const std::vector<Column>& columns, std::size_t oursCount, const Column& limits) {
+  const std::vector<Row> rows = {
+      {kFirstScreen, "bytes: first screen (title / menu)", "%.0f", 1100, false, "<= 1100"},
+      {kMove, "bytes: one list move (Down)", "%.0f", 75, true, "<= 75, peers"},
+      {kEnd, "bytes: End (item 1 to 14)", "%.0f", std::nullopt, false, ""},
+      {kHome, "bytes: Home (item 14 to 1)", "%.0f", std::nullopt, false, ""},
+      {kPageDown, "bytes: PgDn (item 1 to 14)", "%.0f", std::nullopt, false, ""},
+      {kRepaint, "bytes: full repaint, resize to 100x30", "%.0f", std::nullopt, false, ""},
+      {kRepaintBack, "bytes: full repaint, 80x24 back to 80x25", "%.0f", 2300, false, "<= 2300"},
+      {kClosing, "bytes: closing drawing", "%.0f", 2000, false, "<= 2000"},
+      {kLatencyMedian, "key to screen, median of 200 moves, ms", "%.2f", std::nullopt, false, ""},
+      {kLatencyP99, "key to screen, p99 of 200 moves, ms", "%.2f", std::nullopt, false, ""},
+      {kIdleMs, "processor over a 5 s key wait, ms", "%.2f", 0.5, false, "~0"},
+      {kSaverMs, "processor in the saver over 10 s, ms", "%.1f", std::nullopt, false, ""},
+      {kSaverPercent, "  the same, % of one core", "%.2f", 0.5, false, "<= 0.5"},
+      {kSaverWakeups, "wakeups a second in the saver", "%.0f", 60, false, "<= 60"},
+      {kClosingMs, "processor during the closing drawing, ms", "%.1f", std::nullopt, false, ""},
+      {kPeakMb, "peak memory (VmHWM), MB", "%.2f", std::nullopt, true, "<= peers"},
+  };
+  auto text = [](std::optional<double> v, const char* format) {
+    if (!v) return std::string("—");
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, format, *v);
+    return std::string(buffer);
+  };
+  constexpr std::size_t kFigureWidth = 42, kWidth = 12;
+  std::string header = Pad("figure", kFigureWidth, false);
+  for (const Column& c : columns) header += " " + Pad(c.name, kWidth, true);
+  header += " " + Pad("limit", kWidth, true) + "  " + Pad("target", 14, false) + " met";
+  std::printf("\n%s\n%s\n", header.c_str(), std::string(header.size(), '-').c_str());
+  int missed = 0;
+  for (const Row& row : rows) {
+    std::string line = Pad(row.text, kFigureWidth, false);
+    for (const Column& c : columns) line += " " + Pad(text(c.value[row.figure], row.format), kWidth, true);
+    line += " " + Pad(text(limits.value[row.figure], "%.0f"), kWidth, true);
+    line += "  " + Pad(row.targetText, 14, false);
+    const std::optional<double> ours = columns[0].value[row.figure];
+    if (row.target || row.notAbovePeers) {
+      bool met = ours.has_value();
+      if (met && row.target) met = *ours <= *row.target;
+      if (met && row.notAbovePeers) {
+        for (std::size_t i = oursCount; i < columns.size(); ++i) {
+          if (columns[i].value[row.figure]) met = met && *ours <= *columns[i].value[row.figure];
+        }
+      }
+      if (!met) ++missed;
+      line += met ? " yes" : " NO";
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  std::printf("\nThe program's figures are in its first column; the limit is the least found for the\n"
+              "program's own change of screen (bench/terminal_limit.cpp), proven on a terminal emulator.\n"
+              "\"—\": not measured, or not offered by that program.\n");
+  for (const Column& c : columns) {
+    for (const std::string& note : c.notes) std::printf("%s: %s\n", c.name.c_str(), note.c_str());
+    if (!c.failure.empty()) std::printf("%s: measured until: %s\n", c.name.c_str(), c.failure.c_str());
+  }
+  std::printf("%s\n", missed == 0 ? "Every target met." : (std::to_string(missed) + " target(s) not met.").c_str());
+}
+
+Subject Ours(const std::string& name, const std::string& binary) {
+  return {name, {binary}, test::DefaultTerminalEnvironment(), true,
+          [](const PtySession& p) { return p.Find(kTitleLastText).has_value(); }};
+}
+
+Subject Peer(const std::string& name, const std::string& path, const std::filesystem::path& dir) {
   const std::vector<std::string> labels = AgeLabelsUtf8();
-  std::vector<std::string> argv = {"dialog", "--menu", kAgeListTitle, "22", "40", "14"};
+  std::vector<std::string> argv = {path, "--menu", kAgeListTitle, "22", "40", "14"};
   for (int a = 1; a <= 14; ++a) {
     argv.push_back(std::to_string(a));
     argv.push_back(labels[static_cast<std::size_t>(a - 1)]);
   }
   std::vector<std::string> env = test::DefaultTerminalEnvironment();
-  env.push_back("DIALOGRC=" + (dir / "dialogrc").string());  // an empty file: the built-in look
-  { std::ofstream(dir / "dialogrc"); }
-
-  PtySession pty;
-  FirstScreen(pty, argv, dir, env,
-              [&labels](const PtySession& p) {
-                // The buttons are drawn last.
-                return p.Find("<Cancel>") &&
-                       std::all_of(labels.begin(), labels.end(),
-                                   [&p](const std::string& l) { return p.Find(l).has_value(); });
-              },
-              "dialog", f);
-  f.moveBytes = static_cast<double>(BytesForDown(pty));
-  f.idleMs = IdleProcessorMs(pty);
-  f.peakMb = PeakResidentMb(pty.Pid());
-  End(pty);
-  return f;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-struct Row {
-  const char* figure;
-  std::function<std::optional<double>(const Figures&)> value;
-  const char* format;
-  std::optional<double> limit;  // the figure must be below (strict) or at most this
-  bool strict;
-  const char* limitText;
-};
-
-void PrintTable(const std::vector<Figures>& ours, const std::vector<Figures>& peer) {
-  const std::vector<Row> rows = {
-      {"time to the first complete screen, ms", [](const Figures& f) { return f.firstScreenMs; }, "%.1f",
-       std::nullopt, false, "-"},
-      {"bytes sent for the first screen", [](const Figures& f) { return f.firstScreenBytes; }, "%.0f",
-       std::nullopt, false, "-"},
-      {"bytes sent for one list move", [](const Figures& f) { return f.moveBytes; }, "%.0f", 200, false,
-       "<= 200"},
-      {"processor time over a 5 s wait for a key, ms", [](const Figures& f) { return f.idleMs; }, "%.0f", 10,
-       true, "< 10"},
-      {"screen saver, % of one core", [](const Figures& f) { return f.saverPercent; }, "%.1f", 10, false,
-       "<= 10"},
-      {"peak resident memory (VmHWM), MB", [](const Figures& f) { return f.peakMb; }, "%.2f", 8, true, "< 8"},
-  };
-  auto median = [](const std::vector<Figures>& runs, const Row& row) -> std::optional<double> {
-    std::vector<double> values;
-    for (const Figures& f : runs) {
-      if (auto v = row.value(f)) values.push_back(*v);
-    }
-    if (values.empty()) return std::nullopt;
-    return Median(values);
-  };
-  auto text = [](std::optional<double> v, const char* format) {
-    if (!v) return std::string("-");
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, format, *v);
-    return std::string(buffer);
-  };
-
-  std::printf("\nMedians of %zu runs each, in one 80 x 25 pseudo-terminal (TERM=xterm-256color).\n",
-              ours.size());
-  std::printf("Peer: dialog --menu with the 14 age groups. Times from the start of the process;\n");
-  std::printf("processor times from /proc/PID/stat, which counts in steps of %.0f ms.\n\n",
-              1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)));
-  std::printf("%-46s %12s %10s  %-8s %-9s %s\n", "figure", "vandorisema", "dialog", "target", "vs peer",
-              "met");
-  std::printf("%s\n", std::string(97, '-').c_str());
-  int missed = 0;
-  for (const Row& row : rows) {
-    const std::optional<double> a = median(ours, row), b = median(peer, row);
-    bool met = true;
-    std::string target = row.limitText;
-    if (row.limit && a) met = row.strict ? *a < *row.limit : *a <= *row.limit;
-    std::string versus = "-";
-    if (a && b) {
-      versus = *a <= *b ? "<= peer" : "> peer";
-      met = met && *a <= *b;
-    }
-    if (!met) ++missed;
-    std::printf("%-46s %12s %10s  %-8s %-9s %s\n", row.figure, text(a, row.format).c_str(),
-                text(b, row.format).c_str(), target.c_str(), versus.c_str(), met ? "met" : "NOT MET");
-  }
-  std::printf("\n%s\n", missed == 0 ? "Every target met." : (std::to_string(missed) + " target(s) not met.").c_str());
+  // Their built-in looks: no settings file of the user's.
+  env.push_back("DIALOGRC=" + (dir / "dialogrc").string());
+  env.push_back("NEWT_COLORS");
+  env.push_back("NEWT_COLORS_FILE");
+  return {name, argv, env, false, [labels](const PtySession& p) {
+            return p.Find("Cancel") && std::all_of(labels.begin(), labels.end(), [&p](const std::string& l) {
+                     return p.Find(l).has_value();
+                   });
+          }};
 }
 
 int Main(int argc, char** argv) {
-  int runs = 5;
+  std::vector<std::string> compare;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--screens") {
       gShowScreens = true;
-    } else if (arg == "--runs" && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--compare" && i + 1 < argc) {
+      compare.push_back(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--screens]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--compare BINARY]... [--screens]\n", argv[0]);
       return 2;
     }
   }
   test::TempDir dir;
   dir.CopyData("baza.dat");
-  std::vector<Figures> ours, peer;
-  for (int run = 1; run <= runs; ++run) {
-    std::fprintf(stderr, "run %d of %d ...\n", run, runs);
-    // Alternated, so both see the same machine at the same time.
-    ours.push_back(RunOurs(dir.Path()));
-    peer.push_back(RunDialog(dir.Path()));
+  { std::ofstream(dir / "dialogrc"); }
+
+  std::vector<Subject> subjects = {Ours("vandorisema", VAND_BINARY)};
+  for (std::size_t i = 0; i < compare.size(); ++i) {
+    subjects.push_back(Ours(compare.size() == 1 ? "compared" : "compared " + std::to_string(i + 1), compare[i]));
   }
-  PrintTable(ours, peer);
-  return 0;
+  const std::size_t oursCount = subjects.size();
+  std::vector<Column> columns;
+  for (const std::string peer : {"dialog", "whiptail"}) {
+    if (const auto path = FindOnPath(peer)) {
+      subjects.push_back(Peer(peer, *path, dir.Path()));
+    } else {
+      Column missing;
+      missing.name = peer;
+      missing.notes.push_back("not installed");
+      columns.push_back(missing);  // placed after the others below
+    }
+  }
+  std::vector<Column> measured;
+  Column limits;
+  for (const Subject& subject : subjects) {
+    std::fprintf(stderr, "measuring %s ...\n", subject.name.c_str());
+    Column column;
+    column.name = subject.name;
+    try {
+      MeasureSubject(subject, dir.Path(), column, measured.empty() ? &limits : nullptr);
+    } catch (const std::exception& e) {
+      column.failure = std::string(e.what()).substr(0, std::string(e.what()).find('\n'));
+      std::fprintf(stderr, "%s: %s\n", subject.name.c_str(), e.what());
+    }
+    measured.push_back(std::move(column));
+  }
+  measured.insert(measured.end(), columns.begin(), columns.end());
+  std::printf("\nIn an 80 x 25 pseudo-terminal, TERM=xterm-256color; dialog and whiptail --menu with the same\n"
+              "14 age groups. Bytes from the key until the program falls quiet.\n");
+  PrintTable(measured, oursCount, limits);
+  return measured[0].failure.empty() ? 0 : 1;
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ Framebuffer& Console::GraphicsBuffer() {
 }
 
 const Framebuffer& Console::Graphics() const {
-  static const Framebuffer kBlack{};
+  // Not const: a zero-filled static then lies in .bss and takes no page until read, where
+  // a const one would be 64 000 bytes of the program file, paged in with its neighbours.
+  static Framebuffer kBlack{};
   return graphics_ ? *graphics_ : kBlack;
 }
 

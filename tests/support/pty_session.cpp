@@ -378,6 +378,25 @@ Position PtySession::CursorPosition() const {
   return Position{pos.row + 1, pos.col + 1};
 }
 
+ScreenCell PtySession::Pen() const {
+  if (vt_ == nullptr) throw std::logic_error("PtySession not started");
+  const VTermState* state = vterm_obtain_state(vt_);
+  auto value = [state](VTermAttr attr) {
+    VTermValue v{};
+    vterm_state_get_penattr(state, attr, &v);
+    return v;
+  };
+  ScreenCell out;
+  out.text.clear();
+  out.fg = ToColor(screen_, value(VTERM_ATTR_FOREGROUND).color, false);
+  out.bg = ToColor(screen_, value(VTERM_ATTR_BACKGROUND).color, true);
+  out.bold = value(VTERM_ATTR_BOLD).boolean != 0;
+  out.underline = value(VTERM_ATTR_UNDERLINE).number != 0;
+  out.blink = value(VTERM_ATTR_BLINK).boolean != 0;
+  out.reverse = value(VTERM_ATTR_REVERSE).boolean != 0;
+  return out;
+}
+
 bool PtySession::Send(std::string_view bytes, milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (!bytes.empty()) {

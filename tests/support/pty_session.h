@@ -148,6 +148,8 @@ class PtySession {
   bool AltScreen() const { return altScreen_; }
   bool CursorVisible() const { return cursorVisible_; }
   Position CursorPosition() const;
+  // The colours and attributes the next character written would get (`text` empty).
+  ScreenCell Pen() const;
 
   // Writes raw bytes to the program, pumping its output meanwhile so neither
   // side can block the other. False if the terminal is gone or `timeout` passes.
