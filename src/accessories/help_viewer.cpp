@@ -66,9 +66,9 @@ void ScrollHelp(Machine& m) {
 void ShowHelp(Machine& m, const HelpTopic& topic) {
   ErrorLineMark opening(m.errorLine, error_line::kStartUp);
   Console& c = m.console;
-  c.AssignFunctionKey(FunctionKey::F2, std::string(1, kF2Marker));
-  c.AssignFunctionKey(FunctionKey::F3, std::string(1, kF3Marker));
-  c.AssignFunctionKey(FunctionKey::F10, std::string(1, kF10Marker));
+  c.AssignFunctionKey(scan::kF2, std::string(1, kF2Marker));
+  c.AssignFunctionKey(scan::kF3, std::string(1, kF3Marker));
+  c.AssignFunctionKey(scan::kF10, std::string(1, kF10Marker));
 
   const int lineCount = std::max(topic.lastRecord - topic.firstRecord + 1, 0);
   ListViewState& w = m.list;

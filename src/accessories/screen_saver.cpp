@@ -35,7 +35,7 @@ class StarRandom {
 void RunScreenSaver(Machine& m) {
   ErrorLineMark filling(m.errorLine, error_line::kConsultation);
   Console& c = m.console;
-  c.AssignFunctionKey(FunctionKey::F3, std::string(1, kF3Marker));
+  c.AssignFunctionKey(scan::kF3, std::string(1, kF3Marker));
   c.SetColour(1, 0);
   c.ClearScreen();
   StarRandom random(c.GetClock().SecondsSinceMidnight());
@@ -59,19 +59,18 @@ void RunScreenSaver(Machine& m) {
         c.SetColour(0, 0);
         c.WriteAt(row[i], column[i], " ");
         place(i);
-        switch (WaitKeyboard(m, kStarStep)) {
-          case 1: running = false; break;
-          case 2:
+        switch (PollKeyboard(m, kStarStep)) {
+          case PollAnswer::Key: running = false; break;
+          case PollAnswer::Calculator:
             c.CopyPage(0, 4);
             RunCalculator(m);
             c.CopyPage(4, 0);
             break;
-          default: break;
+          case PollAnswer::NoKey: break;
         }
       }
     }
   }
-  ErrorLineMark leaving(m.errorLine, error_line::kPollsAndMoves);
 }
 
 }  // namespace vand

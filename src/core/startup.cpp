@@ -77,7 +77,7 @@ void DrawClosingFigure(Machine& m) {
   auto y = [](int i) { return static_cast<int>(std::lround(150.0 - 2.0 * kClosingFigureY[i])); };
   for (int i = 1; i < kClosingFigurePoints; ++i) {
     c.DrawLine(x(i - 1), y(i - 1), x(i), y(i), 2);
-    WaitKeyboard(m, std::chrono::milliseconds(1));  // a key typed meanwhile is taken and ignored
+    PollKeyboard(m, std::chrono::milliseconds(1));  // a key typed meanwhile is taken and ignored
   }
   WaitKey(m);
 }

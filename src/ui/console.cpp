@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace vand {
 
@@ -128,25 +129,33 @@ void Console::Present() {
   dirty_ = false;
 }
 
-const std::string* Console::StringOf(std::uint8_t scanCode) const {
-  int index = -1;
+int Console::StringKeyIndex(std::uint8_t scanCode) {
   switch (scanCode) {
-    case scan::kF1: index = 0; break;
-    case scan::kF2: index = 1; break;
-    case scan::kF3: index = 2; break;
-    case scan::kF10: index = 3; break;
-    default: return nullptr;
+    case scan::kF1: return 0;
+    case scan::kF2: return 1;
+    case scan::kF3: return 2;
+    case scan::kF10: return 3;
+    default: return -1;
   }
+}
+
+const std::string* Console::StringOf(std::uint8_t scanCode) const {
+  const int index = StringKeyIndex(scanCode);
+  if (index < 0) return nullptr;
   const std::string& s = functionKeys_[index];
   return s.empty() ? nullptr : &s;
 }
 
-void Console::AssignFunctionKey(FunctionKey key, std::string text) {
-  functionKeys_[static_cast<int>(key)] = std::move(text);
+void Console::AssignFunctionKey(std::uint8_t scanCode, std::string text) {
+  const int index = StringKeyIndex(scanCode);
+  if (index < 0) throw std::out_of_range("AssignFunctionKey: a key without a string");
+  functionKeys_[index] = std::move(text);
 }
 
-const std::string& Console::FunctionKeyString(FunctionKey key) const {
-  return functionKeys_[static_cast<int>(key)];
+const std::string& Console::FunctionKeyString(std::uint8_t scanCode) const {
+  const int index = StringKeyIndex(scanCode);
+  if (index < 0) throw std::out_of_range("FunctionKeyString: a key without a string");
+  return functionKeys_[index];
 }
 
 std::string Console::OneKeyString(TermKey key) const {
@@ -156,21 +165,21 @@ std::string Console::OneKeyString(TermKey key) const {
   return std::string{'\0', static_cast<char>(key.code)};
 }
 
-TermKey Console::NextKey() {
+TermKey Console::NextTermKey() {
   Present();
   for (;;) {
     if (auto key = terminal_.ReadKey(true)) return *key;
   }
 }
 
-std::string Console::PollKey() {
+std::string Console::TakeKeyIfAny() {
   pendingChars_.clear();
   Present();
   auto key = terminal_.ReadKey(false);
   return key ? OneKeyString(*key) : std::string();
 }
 
-std::string Console::WaitKeyFor(Clock::Duration d) {
+std::string Console::TakeKeyWithin(Clock::Duration d) {
   pendingChars_.clear();
   Present();
   const Clock::Duration deadline = clock_.Now() + d;
@@ -180,9 +189,9 @@ std::string Console::WaitKeyFor(Clock::Duration d) {
   return {};
 }
 
-std::string Console::WaitForKey() {
+std::string Console::TakeKey() {
   pendingChars_.clear();
-  return OneKeyString(NextKey());
+  return OneKeyString(NextTermKey());
 }
 
 std::uint8_t Console::ReadChar() {
@@ -191,7 +200,7 @@ std::uint8_t Console::ReadChar() {
     pendingChars_.erase(0, 1);
     return c;
   }
-  const TermKey key = NextKey();
+  const TermKey key = NextTermKey();
   const std::string s = OneKeyString(key);
   pendingChars_ = s.substr(1);
   return static_cast<std::uint8_t>(s[0]);
@@ -235,7 +244,7 @@ std::string Console::ReadLine() {
   };
 
   for (;;) {
-    const TermKey key = NextKey();
+    const TermKey key = NextTermKey();
     if (!key.extended) {
       if (take(key.code)) return line;
     } else if (const std::string* s = StringOf(key.code)) {

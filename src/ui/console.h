@@ -21,8 +21,6 @@ inline constexpr char kEnterChar = 13;
 inline constexpr char kEscChar = 27;
 inline constexpr char kBackspaceChar = 8;
 
-// The function keys that carry a string of their own.
-enum class FunctionKey { F1, F2, F3, F10 };
 
 class Console {
  public:
@@ -54,14 +52,17 @@ class Console {
   const TextPage& Page(int page) const { return pages_[page]; }
 
   // Keyboard. A key string is one character, or code 0 and a scan code for an extended
-  // key; a function key with a string delivers that string.
-  std::string PollKey();       // at once; empty when no key is waiting
-  std::string WaitKeyFor(Clock::Duration d);  // a key within d, else empty once d has passed
-  std::string WaitForKey();    // blocks until a key
-  std::string ReadLine();      // echoed at the cursor, ended by Enter; the Enter is not returned
-  std::uint8_t ReadChar();     // one character at a time, no echo
-  void AssignFunctionKey(FunctionKey key, std::string text);
-  const std::string& FunctionKeyString(FunctionKey key) const;
+  // key; a function key with a string delivers that string. The program's own key wait,
+  // which remembers the key, is WaitKey (ui/keys.h), built on TakeKey.
+  std::string TakeKeyIfAny();                    // at once; empty when no key is waiting
+  std::string TakeKeyWithin(Clock::Duration d);  // a key within d, else empty once d has passed
+  std::string TakeKey();                         // blocks until a key
+  std::string ReadLine();   // echoed at the cursor, ended by Enter; the Enter is not returned
+  std::uint8_t ReadChar();  // one character at a time, no echo
+  // F1, F2, F3 and F10 (by their scan codes) can carry a string of their own; any other
+  // key throws std::out_of_range.
+  void AssignFunctionKey(std::uint8_t scanCode, std::string text);
+  const std::string& FunctionKeyString(std::uint8_t scanCode) const;
 
   // Speaker and time.
   void Beep();
@@ -74,9 +75,10 @@ class Console {
 
  private:
   Cell& CellRef(int row, int column) { return pages_[0][(row - 1) * kColumns + (column - 1)]; }
+  static int StringKeyIndex(std::uint8_t scanCode);  // -1 for a key without a string
   const std::string* StringOf(std::uint8_t scanCode) const;
   std::string OneKeyString(TermKey key) const;
-  TermKey NextKey();
+  TermKey NextTermKey();
   Framebuffer& GraphicsBuffer();
 
   Terminal& terminal_;

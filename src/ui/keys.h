@@ -23,12 +23,15 @@ void SetKeyMarkers(Console& console, bool withEnter);
 // Waits for a key and leaves its string in lastKey.
 void WaitKey(Machine& m);
 
-// Looks at the keyboard up to `polls` times, a short sleep between two looks:
-// 0 no key, 1 a key other than the F3 marker (taken), 2 the F3 marker.
-int PollKeyboard(Machine& m, double polls);
+// What a look at the keyboard found.
+enum class PollAnswer {
+  NoKey,       // none came in time
+  Key,         // a key other than F3, taken
+  Calculator,  // the F3 marker: open the calculator
+};
 
-// The same answers as PollKeyboard, from one wait of up to `d` that sleeps until a key
-// comes or the time is up.
-int WaitKeyboard(Machine& m, Clock::Duration d);
+// Looks at the keyboard for up to `d`, sleeping until a key comes or the time is up,
+// with F3 carrying its bare marker. The screen saver's and the closing drawing's step.
+PollAnswer PollKeyboard(Machine& m, Clock::Duration d);
 
 }  // namespace vand

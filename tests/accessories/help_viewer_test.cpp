@@ -134,10 +134,10 @@ TEST(HelpViewer, WindowKeyBarListStateAndMarkers) {
             (std::array{5, 4, 73, 17, 52, 0, 0}));
   EXPECT_EQ(w.items[1], "item");
 
-  EXPECT_EQ(c.FunctionKeyString(FunctionKey::F1), (std::string{kF1Marker, kEnterChar}));
-  EXPECT_EQ(c.FunctionKeyString(FunctionKey::F2), std::string(1, kF2Marker));
-  EXPECT_EQ(c.FunctionKeyString(FunctionKey::F3), std::string(1, kF3Marker));
-  EXPECT_EQ(c.FunctionKeyString(FunctionKey::F10), std::string(1, kF10Marker));
+  EXPECT_EQ(c.FunctionKeyString(scan::kF1), (std::string{kF1Marker, kEnterChar}));
+  EXPECT_EQ(c.FunctionKeyString(scan::kF2), std::string(1, kF2Marker));
+  EXPECT_EQ(c.FunctionKeyString(scan::kF3), std::string(1, kF3Marker));
+  EXPECT_EQ(c.FunctionKeyString(scan::kF10), std::string(1, kF10Marker));
 }
 
 TEST(HelpViewer, F10Closes) {

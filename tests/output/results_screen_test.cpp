@@ -111,7 +111,7 @@ TEST(ShowResults, FunctionKeyEndsTheWaitAndLeavesNothingPending) {
   const Consultation c = PotassiumWithoutConcentration();
   ShowResults(s.m, c.norms, c.input, c.result);
   EXPECT_EQ(s.m.lastKey, std::string(1, kF1Marker));
-  EXPECT_EQ(s.m.console.WaitForKey(), "y");
+  EXPECT_EQ(s.m.console.TakeKey(), "y");
 }
 
 }  // namespace

@@ -61,10 +61,10 @@ TEST_F(ConsoleTest, TheScreenReachesTheTerminalOnlyWhenTheProgramWaits) {
   c.WriteAt(1, 1, "x");
   EXPECT_EQ(term.presents, 0);
   term.Type("a");
-  EXPECT_EQ(c.WaitForKey(), "a");
+  EXPECT_EQ(c.TakeKey(), "a");
   EXPECT_EQ(term.presents, 1);
   EXPECT_EQ(term.lastText[0].ch, 'x');
-  EXPECT_EQ(c.PollKey(), "");  // nothing changed: nothing sent
+  EXPECT_EQ(c.TakeKeyIfAny(), "");  // nothing changed: nothing sent
   EXPECT_EQ(term.presents, 1);
 }
 
@@ -73,8 +73,8 @@ TEST_F(ConsoleTest, TheScreenReachesTheTerminalOnlyWhenTheProgramWaits) {
 TEST_F(ConsoleTest, FunctionKeyDelivery) {
   SetKeyMarkers(c, true);
   term.F(1).Type("x");
-  EXPECT_EQ(c.WaitForKey(), "\xDB");
-  EXPECT_EQ(c.WaitForKey(), "x");  // the Enter of F1 was dropped, not left for this read
+  EXPECT_EQ(c.TakeKey(), "\xDB");
+  EXPECT_EQ(c.TakeKey(), "x");  // the Enter of F1 was dropped, not left for this read
 
   term.F(1);
   EXPECT_EQ(c.ReadLine(), "\xDB");
@@ -85,17 +85,17 @@ TEST_F(ConsoleTest, FunctionKeyDelivery) {
 
   SetKeyMarkers(c, false);
   term.F(10).F(5).Key(scan::kUp);
-  EXPECT_EQ(c.WaitForKey(), "\xF7");
-  EXPECT_EQ(c.WaitForKey(), std::string("\0\x3F", 2));  // F5 has no string: extended
-  EXPECT_EQ(c.WaitForKey(), std::string("\0\x48", 2));
+  EXPECT_EQ(c.TakeKey(), "\xF7");
+  EXPECT_EQ(c.TakeKey(), std::string("\0\x3F", 2));  // F5 has no string: extended
+  EXPECT_EQ(c.TakeKey(), std::string("\0\x48", 2));
 }
 
 TEST_F(ConsoleTest, FunctionKeysWithoutStringsAreExtendedKeys) {
   term.F(1).F(10).F(11).F(12);
-  EXPECT_EQ(c.WaitForKey(), std::string("\0\x3B", 2));
-  EXPECT_EQ(c.WaitForKey(), std::string("\0\x44", 2));
-  EXPECT_EQ(c.WaitForKey(), std::string("\0\x85", 2));
-  EXPECT_EQ(c.WaitForKey(), std::string("\0\x86", 2));
+  EXPECT_EQ(c.TakeKey(), std::string("\0\x3B", 2));
+  EXPECT_EQ(c.TakeKey(), std::string("\0\x44", 2));
+  EXPECT_EQ(c.TakeKey(), std::string("\0\x85", 2));
+  EXPECT_EQ(c.TakeKey(), std::string("\0\x86", 2));
 }
 
 TEST_F(ConsoleTest, ReadLineEchoesEditsAndStopsAtTheRightEdge) {
@@ -122,50 +122,44 @@ TEST_F(ConsoleTest, ReadCharGivesExtendedKeysAsTwoCharacters) {
 TEST_F(ConsoleTest, PollKeyboardAnswers) {
   struct Case {
     const char* what;
-    int idle;
+    int idleMs;
     bool f3;
     char key;
-    double polls;
-    int answer;
+    int waitMs;
+    PollAnswer answer;
   };
   const Case cases[] = {
-      {"no key within the polls", 100, false, 'a', 50, 0},
-      {"a key on the 10th poll", 9, false, 'a', 50, 1},
-      {"F3 on the 50th poll", 49, true, 0, 50, 2},
-      {"Esc at once", 0, false, '\x1b', 1, 1},
+      {"no key within the wait", 100, false, 'a', 50, PollAnswer::NoKey},
+      {"a key after 9 ms", 9, false, 'a', 50, PollAnswer::Key},
+      {"F3 after 49 ms", 49, true, 0, 50, PollAnswer::Calculator},
+      {"Esc at once", 0, false, '\x1b', 1, PollAnswer::Key},
   };
   for (const Case& k : cases) {
     FakeTerminal t;
     VirtualClock vc;
     Machine mm(t, vc);
     SetKeyMarkers(mm.console, true);
-    t.Idle(k.idle);
+    t.Idle(k.idleMs);
     if (k.f3) t.F(3); else t.Type(std::string(1, k.key));
-    EXPECT_EQ(PollKeyboard(mm, k.polls), k.answer) << k.what;
+    EXPECT_EQ(PollKeyboard(mm, std::chrono::milliseconds(k.waitMs)), k.answer) << k.what;
     // F3 carries its bare marker now; the poll never waits for a key.
-    EXPECT_EQ(mm.console.FunctionKeyString(FunctionKey::F3), "\xDD") << k.what;
+    EXPECT_EQ(mm.console.FunctionKeyString(scan::kF3), "\xDD") << k.what;
   }
-}
-
-TEST_F(ConsoleTest, PollKeyboardPausesAboutAMillisecondBetweenLooks) {
-  term.Idle(1000).Type("a");
-  EXPECT_EQ(PollKeyboard(m, 50), 0);
-  EXPECT_EQ(clock.now, std::chrono::milliseconds(50));
 }
 
 // The saver and the closing drawing wait in one sleep that a key cuts short; in tests the
 // virtual clock takes the time of a wait that found no key.
-TEST_F(ConsoleTest, WaitKeyboardSleepsUntilTheStepIsDueOrAKeyComes) {
+TEST_F(ConsoleTest, PollKeyboardSleepsUntilTheStepIsDueOrAKeyComes) {
   SetKeyMarkers(c, true);
   term.Idle(120).F(3).Type("a");
-  EXPECT_EQ(WaitKeyboard(m, std::chrono::milliseconds(50)), 0);
-  EXPECT_EQ(WaitKeyboard(m, std::chrono::milliseconds(50)), 0);
+  EXPECT_EQ(PollKeyboard(m, std::chrono::milliseconds(50)), PollAnswer::NoKey);
+  EXPECT_EQ(PollKeyboard(m, std::chrono::milliseconds(50)), PollAnswer::NoKey);
   EXPECT_EQ(clock.now, std::chrono::milliseconds(100));
   EXPECT_EQ(term.presents, 1);  // nothing changed between the waits
-  EXPECT_EQ(WaitKeyboard(m, std::chrono::milliseconds(50)), 2);  // F3 after 20 ms: at once
+  EXPECT_EQ(PollKeyboard(m, std::chrono::milliseconds(50)), PollAnswer::Calculator);  // F3 after 20 ms: at once
   EXPECT_EQ(clock.now, std::chrono::milliseconds(100));
-  EXPECT_EQ(c.FunctionKeyString(FunctionKey::F3), "\xDD");
-  EXPECT_EQ(WaitKeyboard(m, std::chrono::milliseconds(50)), 1);
+  EXPECT_EQ(c.FunctionKeyString(scan::kF3), "\xDD");
+  EXPECT_EQ(PollKeyboard(m, std::chrono::milliseconds(50)), PollAnswer::Key);
 }
 
 TEST_F(ConsoleTest, TonesFollowOneAnotherAndReturnWhileSounding) {
