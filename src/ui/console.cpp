@@ -172,13 +172,6 @@ TermKey Console::NextTermKey() {
   }
 }
 
-std::string Console::TakeKeyIfAny() {
-  pendingChars_.clear();
-  Present();
-  auto key = terminal_.ReadKey(false);
-  return key ? OneKeyString(*key) : std::string();
-}
-
 std::string Console::TakeKeyWithin(Clock::Duration d) {
   pendingChars_.clear();
   Present();
@@ -271,11 +264,6 @@ void Console::PlayTone(int hertz, int ticks) {
   }
   toneEnds_ = now + Clock::Duration(static_cast<long long>(ticks * kTickMicroseconds));
   terminal_.Tone(hertz, ticks, startsRun);
-}
-
-void Console::Pause(Clock::Duration d) {
-  Present();
-  clock_.Sleep(d);
 }
 
 }  // namespace vand

@@ -54,7 +54,6 @@ class Console {
   // Keyboard. A key string is one character, or code 0 and a scan code for an extended
   // key; a function key with a string delivers that string. The program's own key wait,
   // which remembers the key, is WaitKey (ui/keys.h), built on TakeKey.
-  std::string TakeKeyIfAny();                    // at once; empty when no key is waiting
   std::string TakeKeyWithin(Clock::Duration d);  // a key within d, else empty once d has passed
   std::string TakeKey();                         // blocks until a key
   std::string ReadLine();   // echoed at the cursor, ended by Enter; the Enter is not returned
@@ -67,7 +66,6 @@ class Console {
   // Speaker and time.
   void Beep();
   void PlayTone(int hertz, int ticks);
-  void Pause(Clock::Duration d);
   Clock& GetClock() { return clock_; }
 
   // Brings the terminal up to date when something changed; every wait does this first.

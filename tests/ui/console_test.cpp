@@ -64,7 +64,7 @@ TEST_F(ConsoleTest, TheScreenReachesTheTerminalOnlyWhenTheProgramWaits) {
   EXPECT_EQ(c.TakeKey(), "a");
   EXPECT_EQ(term.presents, 1);
   EXPECT_EQ(term.lastText[0].ch, 'x');
-  EXPECT_EQ(c.TakeKeyIfAny(), "");  // nothing changed: nothing sent
+  EXPECT_EQ(c.TakeKeyWithin(std::chrono::milliseconds(0)), "");  // nothing changed: nothing sent
   EXPECT_EQ(term.presents, 1);
 }
 
