@@ -7,7 +7,7 @@
 #include "calc/dose.h"
 #include "calc/number_reading.h"
 #include "core/accessory_keys.h"
-#include "core/startup.h"
+#include "core/closing_drawing.h"
 #include "output/labels.h"
 #include "output/output_results.h"
 #include "output/results_screen.h"

@@ -1,11 +1,11 @@
 #include "core/startup.h"
 
-#include <cmath>
+#include <new>
+#include <string>
 
-#include "core/closing_figure.h"
 #include "core/dialogue.h"
-#include "core/norms_file.h"
 #include "core/failure_handler.h"
+#include "core/norms_file.h"
 #include "platform/cp866.h"
 #include "ui/keys.h"
 #include "ui/screen_kit.h"
@@ -67,19 +67,6 @@ ProgramEnd RunProgram(Session& s) {
       if (auto end = HandleRunTimeError(m, RunTimeError(7))) return {*end};
     }
   }
-}
-
-void DrawClosingFigure(Machine& m) {
-  ErrorLineMark mark(m.errorLine, error_line::kStartUp);
-  Console& c = m.console;
-  c.SetGraphicsMode();
-  auto x = [](int i) { return static_cast<int>(std::lround(2.0 * kClosingFigureX[i] + 60.0)); };
-  auto y = [](int i) { return static_cast<int>(std::lround(150.0 - 2.0 * kClosingFigureY[i])); };
-  for (int i = 1; i < kClosingFigurePoints; ++i) {
-    c.DrawLine(x(i - 1), y(i - 1), x(i), y(i), 2);
-    PollKeyboard(m, std::chrono::milliseconds(1));  // a key typed meanwhile is taken and ignored
-  }
-  WaitKey(m);
 }
 
 }  // namespace vand

@@ -15,6 +15,4 @@ struct ProgramEnd {
 // leaves; an explained failure starts over from the title screen.
 ProgramEnd RunProgram(Session& s);
 
-void DrawClosingFigure(Machine& m);
-
 }  // namespace vand

@@ -1,0 +1,24 @@
+#include "core/closing_drawing.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "core/closing_figure.h"
+#include "ui/keys.h"
+
+namespace vand {
+
+void DrawClosingFigure(Machine& m) {
+  ErrorLineMark mark(m.errorLine, error_line::kStartUp);
+  Console& c = m.console;
+  c.SetGraphicsMode();
+  auto x = [](int i) { return static_cast<int>(std::lround(2.0 * kClosingFigureX[i] + 60.0)); };
+  auto y = [](int i) { return static_cast<int>(std::lround(150.0 - 2.0 * kClosingFigureY[i])); };
+  for (int i = 1; i < kClosingFigurePoints; ++i) {
+    c.DrawLine(x(i - 1), y(i - 1), x(i), y(i), 2);
+    PollKeyboard(m, std::chrono::milliseconds(1));  // a key typed meanwhile is taken and ignored
+  }
+  WaitKey(m);
+}
+
+}  // namespace vand
