@@ -14,9 +14,6 @@ namespace vand {
 
 namespace {
 
-// Every file the failed operation had open is an RAII object of one of its callers, so
-// the unwinding that brought the failure here has closed them all already.
-
 // Reports the failure and tells the user; the text goes to the normal screen as well.
 std::string ReportAndEnd(Machine& m, std::int16_t errorNumber, std::uint16_t errorLine) {
   // The dump comes first, so that it shows the screen at the moment of the failure.
@@ -51,6 +48,8 @@ std::optional<std::string> HandleRunTimeError(Machine& m, const RunTimeError& fa
     ErrorLineMark mark(m.errorLine, error_line::kStartUp);
     if (const ErrorExplanation* row = FindExplanation(errorNumber)) {
       ExplainFailure(m, *row);
+      // Nothing is left to close before the restart: every file the failed operation had
+      // open belonged to one of its callers, and the unwinding has closed them all.
       return std::nullopt;
     }
     return ReportAndEnd(m, errorNumber, errorLine);
