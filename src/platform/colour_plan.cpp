@@ -2,13 +2,12 @@
 
 #include <climits>
 
+#include "platform/vga_palette.h"
+
 namespace vand {
 
 namespace {
 
-constexpr std::array<unsigned, 16> kVga = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                           0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                           0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 // DOS colour number to ANSI colour number: DOS 1 is blue, ANSI 1 red.
 constexpr std::array<int, 8> kDosToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -49,9 +48,9 @@ ColourPlan PlanColours(const ColourAbilities& abilities) {
         s.reverse = bg != 0;
         s.bold = fg >= 8;
       } else if (abilities.colours >= 16 && abilities.direct) {
-        s.fg = int(kVga[fg]), s.bg = int(kVga[bg]);
+        s.fg = int(kVgaPalette[fg]), s.bg = int(kVgaPalette[bg]);
       } else if (abilities.colours >= 256) {
-        s.fg = Nearest256(kVga[fg]), s.bg = Nearest256(kVga[bg]);
+        s.fg = Nearest256(kVgaPalette[fg]), s.bg = Nearest256(kVgaPalette[bg]);
       } else if (abilities.colours >= 16) {
         s.fg = AnsiOf(fg), s.bg = AnsiOf(bg);
       } else {
