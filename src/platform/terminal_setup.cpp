@@ -31,7 +31,9 @@ std::string Cap(const char* name) {
 }  // namespace
 
 TerminalSetup::TerminalSetup() {
-  std::setlocale(LC_ALL, "");
+  // Only the character set is taken from the user's locale: the program formats its
+  // numbers itself, with the point, and its texts are its own.
+  std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
     // The screen needs box drawing and Cyrillic: prefer UTF-8 over printing junk.
     if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "en_US.UTF-8"))
