@@ -55,6 +55,10 @@ const Framebuffer& Console::Graphics() const {
   return graphics_ ? *graphics_ : kBlack;
 }
 
+void Console::SetColour(DosColour foreground, DosColour background) {
+  SetColour(static_cast<int>(foreground), static_cast<int>(background));
+}
+
 void Console::SetColour(int foreground, int background) {
   fg_ = static_cast<std::uint8_t>(foreground & 15);
   bg_ = static_cast<std::uint8_t>(background & 15);

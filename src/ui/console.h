@@ -21,6 +21,27 @@ inline constexpr char kEnterChar = 13;
 inline constexpr char kEscChar = 27;
 inline constexpr char kBackspaceChar = 8;
 
+// The 16 colours of the text palette by their palette numbers. Any of them may be a
+// foreground; a background of 8 to 15 shows as its dark counterpart, so LightRed behind
+// the alert box shows red.
+enum class DosColour : std::uint8_t {
+  Black = 0,
+  Blue = 1,
+  Green = 2,
+  Cyan = 3,
+  Red = 4,
+  Magenta = 5,
+  Brown = 6,
+  LightGrey = 7,
+  DarkGrey = 8,
+  LightBlue = 9,
+  LightGreen = 10,
+  LightCyan = 11,
+  LightRed = 12,
+  LightMagenta = 13,
+  Yellow = 14,
+  White = 15,
+};
 
 class Console {
  public:
@@ -34,6 +55,7 @@ class Console {
   const Framebuffer& Graphics() const;  // all black until something is drawn
 
   // Text on page 0.
+  void SetColour(DosColour foreground, DosColour background);
   void SetColour(int foreground, int background);
   int Foreground() const { return fg_; }
   int Background() const { return bg_; }

@@ -20,12 +20,12 @@ struct ConsoleTest : ::testing::Test {
 };
 
 TEST_F(ConsoleTest, CopyPageCopiesEveryCellWithItsColours) {
-  c.SetColour(14, 12);
+  c.SetColour(DosColour::Yellow, DosColour::LightRed);
   c.ClearScreen();
-  c.SetColour(3, 1);
+  c.SetColour(DosColour::Cyan, DosColour::Blue);
   c.WriteAt(7, 10, "Калий"_cp);
   c.CopyPage(0, 3);
-  c.SetColour(0, 0);
+  c.SetColour(DosColour::Black, DosColour::Black);
   c.ClearScreen();
   EXPECT_EQ(c.At(7, 10).ch, ' ');
   EXPECT_EQ(c.At(7, 10, 3).ch, 0x8A);
@@ -36,7 +36,7 @@ TEST_F(ConsoleTest, CopyPageCopiesEveryCellWithItsColours) {
 }
 
 TEST_F(ConsoleTest, TextRunsOnButTheLastCellNeverScrolls) {
-  c.SetColour(7, 0);
+  c.SetColour(DosColour::LightGrey, DosColour::Black);
   c.ClearScreen();
   c.WriteAt(1, 79, "abc");
   EXPECT_EQ(c.At(1, 80).ch, 'b');
@@ -50,7 +50,7 @@ TEST_F(ConsoleTest, TextRunsOnButTheLastCellNeverScrolls) {
 }
 
 TEST_F(ConsoleTest, SetCellCharKeepsColoursAndReadCellReadsPageZero) {
-  c.SetColour(14, 1);
+  c.SetColour(DosColour::Yellow, DosColour::Blue);
   c.WriteAt(25, 1, " ");
   c.SetCellChar(25, 1, 24);
   EXPECT_EQ(c.At(25, 1), (Cell{24, 14, 1}));
@@ -100,7 +100,7 @@ TEST_F(ConsoleTest, FunctionKeysWithoutStringsAreExtendedKeys) {
 
 TEST_F(ConsoleTest, ReadLineEchoesEditsAndStopsAtTheRightEdge) {
   c.WriteAt(8, 1, "#");
-  c.SetColour(0, 3);
+  c.SetColour(DosColour::Black, DosColour::Cyan);
   c.MoveTo(7, 76);
   term.Type("ab\bcdefg\r");
   EXPECT_EQ(c.ReadLine(), "acde");  // "fg" met the right edge
