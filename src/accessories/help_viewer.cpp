@@ -85,7 +85,7 @@ void ShowHelp(Machine& m, const HelpTopic& topic) {
 
   w.firstShown = 0;
   w.selected = 0;
-  DrawFrame(m, kWindowTop, kWindowLeft, kWindowWidth, kWindowHeight, 11, 13);
+  DrawFrame(m, kWindowTop, kWindowLeft, kWindowWidth, kWindowHeight, DosColour::LightCyan, DosColour::LightMagenta);
   DrawHelpKeyBar(m);
 
   {

@@ -119,7 +119,8 @@ class Dialogue {
   };
 
   Answer Ask(int left, int width, std::string_view question, HelpTopic topic) {
-    const std::string answer = PromptBox(m_, 7, 5, 3, 6, left, width, 3, question);
+    const std::string answer = PromptBox(m_, DosColour::LightGrey, DosColour::Magenta, DosColour::Cyan, 6, left, width, 3,
+                                         question);
     if (IsAccessoryKey(answer)) {
       Accessory(answer[0], topic);
       return {Reply::Accessory, {}};

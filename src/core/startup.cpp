@@ -42,7 +42,7 @@ void ShowTitleScreen(Machine& m) {
 void RunFromTitle(Session& s) {
   Machine& m = s.machine;
   m.errorLine.Reset();
-  m.colours = ColourScheme{7, 5, 1, 3};
+  m.colours = ColourScheme{DosColour::LightGrey, DosColour::Magenta, DosColour::Blue, DosColour::Cyan};
   ShowTitleScreen(m);
   RunConsultation(s);
 }

@@ -84,7 +84,8 @@ bool Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& acces
   std::string name;
   for (;;) {
     SetKeyMarkers(c, true);
-    const std::string answer = PromptBox(m, 7, 5, 3, 7, 10, 40, 3, "Введите название файла? "_cp);
+    const std::string answer = PromptBox(m, DosColour::LightGrey, DosColour::Magenta, DosColour::Cyan, 7, 10, 40, 3,
+                                         "Введите название файла? "_cp);
     if (IsAccessoryKey(answer)) {
       accessoryKey(answer[0], kFileNameTopic, false);
       continue;

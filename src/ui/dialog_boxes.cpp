@@ -19,14 +19,14 @@ std::string AlertRow(std::string_view first, std::string_view inner, std::string
 
 }  // namespace
 
-std::string PromptBox(Machine& m, int frameBackground, int frameForeground, int textBackground, int top, int left,
-                      int width, int height, std::string_view prompt) {
+std::string PromptBox(Machine& m, DosColour frameBackground, DosColour frameForeground, DosColour textBackground,
+                      int top, int left, int width, int height, std::string_view prompt) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
   Console& c = m.console;
   // A line is read here, so the function keys end it at once.
   SetKeyMarkers(c, true);
   DrawShadowFrame(m, top, left, width, height, frameForeground, frameBackground, textBackground);
-  c.SetColour(0, textBackground);
+  c.SetColour(DosColour::Black, textBackground);
   c.WriteAt(top + 1, left + 2, prompt);
   return c.ReadLine();
 }
@@ -39,7 +39,7 @@ void AlertBox(Machine& m) {
   c.PlayTone(100, 2);
   c.PlayTone(200, 2);
   c.PlayTone(400, 2);
-  c.SetColour(14, 12);
+  c.SetColour(DosColour::Yellow, DosColour::LightRed);
   c.WriteAt(11, 19, AlertRow("╔"_cp, "═"_cp, "╗"_cp));
   c.WriteAt(12, 19, AlertRow("║"_cp, " ", "║"_cp));
   c.WriteAt(13, 19, AlertRow("║"_cp, " ", "║"_cp));

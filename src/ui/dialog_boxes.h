@@ -15,8 +15,8 @@ namespace vand {
 // prompt. F1, F2, F3 and F10 deliver their marker and end the line at once. Returns the
 // line exactly as typed; the box stays on the screen and the colour pair is left at
 // 0 on textBackground.
-std::string PromptBox(Machine& m, int frameBackground, int frameForeground, int textBackground, int top, int left,
-                      int width, int height, std::string_view prompt);
+std::string PromptBox(Machine& m, DosColour frameBackground, DosColour frameForeground, DosColour textBackground,
+                      int top, int left, int width, int height, std::string_view prompt);
 
 // The message rows of the alert box.
 inline constexpr int kAlertFirstRow = 12;

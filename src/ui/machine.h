@@ -13,10 +13,10 @@
 namespace vand {
 
 struct ColourScheme {
-  int windowBackground = 7;
-  int frameColour = 5;
-  int itemColour = 1;
-  int keyBarFill = 3;
+  DosColour windowBackground = DosColour::LightGrey;
+  DosColour frameColour = DosColour::Magenta;
+  DosColour itemColour = DosColour::Blue;
+  DosColour keyBarFill = DosColour::Cyan;
 };
 
 inline constexpr int kMaxListItems = 14;

@@ -31,18 +31,18 @@ struct KeyBarText {
 };
 
 struct KeyBar {
-  int fillForeground;
+  DosColour fillForeground;
   bool arrows;
   std::initializer_list<KeyBarText> keys;
   std::initializer_list<KeyBarText> meanings;
 };
 
-constexpr int kKeyColour = 14;
-constexpr int kMeaningColour = 3;
+constexpr DosColour kKeyColour = DosColour::Yellow;
+constexpr DosColour kMeaningColour = DosColour::Cyan;
 
 void DrawKeyBar(Machine& m, const KeyBar& bar) {
   Console& c = m.console;
-  const int bg = m.colours.itemColour;
+  const DosColour bg = m.colours.itemColour;
   c.SetColour(bar.fillForeground, bg);
   c.WriteAt(25, 1, std::string(80, ' '));
   c.SetColour(kKeyColour, bg);
@@ -64,7 +64,7 @@ void WriteLines(Console& c, int row, int column, std::initializer_list<std::stri
   for (const std::string_view line : lines) c.WriteAt(row++, column, line);
 }
 
-void DrawFrame(Machine& m, int top, int left, int width, int height, int fg, int bg) {
+void DrawFrame(Machine& m, int top, int left, int width, int height, DosColour fg, DosColour bg) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
   Console& c = m.console;
   c.SetColour(fg, bg);
@@ -73,11 +73,12 @@ void DrawFrame(Machine& m, int top, int left, int width, int height, int fg, int
   c.WriteAt(top + height - 1, left, FrameLine("╚"_cp, "═"_cp, "╝"_cp, width));
 }
 
-void DrawShadowFrame(Machine& m, int top, int left, int width, int height, int fg, int bg, int shadowBg) {
+void DrawShadowFrame(Machine& m, int top, int left, int width, int height, DosColour fg, DosColour bg,
+                     DosColour shadowBg) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
   DrawFrame(m, top, left, width, height, fg, bg);
   Console& c = m.console;
-  c.SetColour(0, shadowBg);
+  c.SetColour(DosColour::Black, shadowBg);
   for (int i = 1; i <= height - 1; ++i) c.WriteAt(top + i, left + width, "█"_cp);
   c.WriteAt(top + height, left + 1, Repeat("█"_cp, width));
 }
@@ -86,14 +87,14 @@ void DrawMainScreen(Machine& m) {
   ErrorLineMark mark(m.errorLine, error_line::kKeysAndBars);
   Console& c = m.console;
   c.SetTextMode();
-  c.SetColour(1, 0);
+  c.SetColour(DosColour::Blue, DosColour::Black);
   c.ClearScreen();
-  c.SetColour(0, 5);
+  c.SetColour(DosColour::Black, DosColour::Magenta);
   WriteLines(c, 1, 15,
              {" ╔═══════════════════════════════════════════════╗ "_cp,
               " ║                                               ║ "_cp,
               " ╚═══════════════════════════════════════════════╝ "_cp});
-  c.SetColour(15, 5);
+  c.SetColour(DosColour::White, DosColour::Magenta);
   c.WriteAt(2, 22, "ПРОГРАММНЫЙ   КОМПЛЕКС  =ВАНДОРИСЕМА="_cp);
   DrawKeyBar(m, {m.colours.keyBarFill, true,
                  {{16, "Home/End"}, {38, "Enter"}, {50, "Esc/F10"}, {64, "F1"}},

@@ -11,8 +11,9 @@ namespace vand {
 // Lines one under the other from (row, column), in the current colour.
 void WriteLines(Console& c, int row, int column, std::initializer_list<std::string_view> lines);
 
-void DrawFrame(Machine& m, int top, int left, int width, int height, int fg, int bg);
-void DrawShadowFrame(Machine& m, int top, int left, int width, int height, int fg, int bg, int shadowBg);
+void DrawFrame(Machine& m, int top, int left, int width, int height, DosColour fg, DosColour bg);
+void DrawShadowFrame(Machine& m, int top, int left, int width, int height, DosColour fg, DosColour bg,
+                     DosColour shadowBg);
 // Clears the screen, draws the heading and the list key bar.
 void DrawMainScreen(Machine& m);
 void DrawPromptKeyBar(Machine& m);
