@@ -33,7 +33,7 @@ bool IsOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/'; }
 
 // The sign cell shows the key that ended the latest operand, "=" for Enter.
 void WriteSign(Console& c, char endingKey) {
-  c.SetColour(14, 12);
+  c.SetColour(DosColour::Yellow, DosColour::LightRed);
   if (endingKey == 0) return;
   c.WriteAt(kDisplayRow, kSignColumn, std::string(1, endingKey == kEnterChar ? '=' : endingKey));
 }
@@ -89,7 +89,7 @@ void ReadOperand(Machine& m, CalculatorState& state, std::string& operand) {
     }
     operand += ch;
     DrawCalculator(m);
-    c.SetColour(1, 3);
+    c.SetColour(DosColour::Blue, DosColour::Cyan);
     c.WriteAt(kDisplayRow, kDisplayColumn, operand);
     WriteSign(c, state.endingKey);
   }
@@ -100,12 +100,12 @@ void ReadOperand(Machine& m, CalculatorState& state, std::string& operand) {
 void DrawCalculator(Machine& m) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
   Console& c = m.console;
-  c.SetColour(0, 3);
+  c.SetColour(DosColour::Black, DosColour::Cyan);
   c.WriteAt(20, 50, "        КАЛЬКУЛЯТОР       "_cp);
   c.WriteAt(21, 50, " ╔═══╦══════════════════╗ "_cp);
   c.WriteAt(22, 50, " ║   ║                  ║ "_cp);
   c.WriteAt(23, 50, " ╚═══╩══════════════════╝ "_cp);
-  c.SetColour(7, 0);  // the shadow, right of rows 21 to 23 and below the window
+  c.SetColour(DosColour::LightGrey, DosColour::Black);  // the shadow, right of rows 21 to 23 and below the window
   for (int row = 21; row <= 23; ++row) c.WriteAt(row, 76, " ");
   c.WriteAt(24, 51, std::string(26, ' '));
 }
@@ -160,7 +160,7 @@ void RunCalculator(Machine& m) {
       if (!std::isfinite(s.result)) throw RunTimeError(6);
 
       DrawCalculator(m);
-      c.SetColour(1, 3);
+      c.SetColour(DosColour::Blue, DosColour::Cyan);
       // A result too wide for the field runs on over the frame and stops at the end of
       // the row.
       const std::string text = NumberPicture(s.result, "#########.######");

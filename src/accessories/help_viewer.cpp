@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kWindowTop = 5, kWindowLeft = 4, kWindowWidth = 73, kWindowHeight = 17;
 constexpr int kTextColumn = 6;
+// Frame and text alike; the light magenta background shows magenta.
+constexpr DosColour kWindowForeground = DosColour::LightCyan, kWindowBackground = DosColour::LightMagenta;
 
 // The help file for reading only: nothing is created. A file that is not there leaves
 // every line blank; any other failure goes on to the handler.
@@ -85,13 +87,13 @@ void ShowHelp(Machine& m, const HelpTopic& topic) {
 
   w.firstShown = 0;
   w.selected = 0;
-  DrawFrame(m, kWindowTop, kWindowLeft, kWindowWidth, kWindowHeight, DosColour::LightCyan, DosColour::LightMagenta);
+  DrawFrame(m, kWindowTop, kWindowLeft, kWindowWidth, kWindowHeight, kWindowForeground, kWindowBackground);
   DrawHelpKeyBar(m);
 
   {
     ErrorLineMark display(m.errorLine, error_line::kHelpDisplay);
     for (;;) {
-      c.SetColour(11, 13);
+      c.SetColour(kWindowForeground, kWindowBackground);
       for (int j = 1; j <= kHelpTextRows; ++j) {
         const int line = w.firstShown + j;
         c.WriteAt(kWindowTop + j, kTextColumn, line <= lineCount ? lines[line - 1] : blankLine);

@@ -36,7 +36,7 @@ void RunScreenSaver(Machine& m) {
   ErrorLineMark filling(m.errorLine, error_line::kConsultation);
   Console& c = m.console;
   c.AssignFunctionKey(scan::kF3, std::string(1, kF3Marker));
-  c.SetColour(1, 0);
+  c.SetColour(DosColour::Blue, DosColour::Black);
   c.ClearScreen();
   StarRandom random(c.GetClock().SecondsSinceMidnight());
   std::array<int, kStars> row{}, column{};
@@ -45,8 +45,10 @@ void RunScreenSaver(Machine& m) {
   auto place = [&](int i) {
     row[i] = static_cast<int>(25 * random.Next()) + 1;
     column[i] = static_cast<int>(80 * random.Next()) + 1;
-    const int colour = static_cast<int>(7 * random.Next()) + 9;
-    c.SetColour(colour, 0);
+    // One of the seven bright colours from light blue to white, which follow each other
+    // in the palette.
+    const int colour = static_cast<int>(7 * random.Next()) + static_cast<int>(DosColour::LightBlue);
+    c.SetColour(static_cast<DosColour>(colour), DosColour::Black);
     c.WriteAt(row[i], column[i], "*");
   };
 
@@ -56,7 +58,7 @@ void RunScreenSaver(Machine& m) {
     ErrorLineMark cycle(m.errorLine, error_line::kSaverCycle);
     for (bool running = true; running;) {
       for (int i = 0; i < kStars && running; ++i) {
-        c.SetColour(0, 0);
+        c.SetColour(DosColour::Black, DosColour::Black);
         c.WriteAt(row[i], column[i], " ");
         place(i);
         switch (PollKeyboard(m, kStarStep)) {

@@ -66,7 +66,7 @@ class Dialogue {
 
   void WriteTitleBox(int column, int firstRow, std::string_view top, std::string_view middle,
                      std::string_view bottom) {
-    c_.SetColour(14, 1);
+    c_.SetColour(DosColour::Yellow, DosColour::Blue);
     WriteLines(c_, firstRow, column, {top, middle, bottom});
   }
 
@@ -148,7 +148,7 @@ class Dialogue {
     for (;;) {
       c_.CopyPage(1, 0);
       if (p.concentrationHint) {
-        c_.SetColour(14, 12);
+        c_.SetColour(DosColour::Yellow, DosColour::LightRed);
         WriteLines(c_, 10, 8,
                    {" ╔══════════════════════════════════════════════════════════════╗ "_cp,
                     " ║  Если концентpация иона неизвестна, нажмите клавишу 'Enter'. ║ "_cp,

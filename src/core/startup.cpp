@@ -18,7 +18,7 @@ void ShowTitleScreen(Machine& m) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
   Console& c = m.console;
   c.SetTextMode();
-  c.SetColour(14, 0);
+  c.SetColour(DosColour::Yellow, DosColour::Black);
   c.ClearScreen();
   WriteLines(c, 3, 14,
              {"┌────────────────────────────────────────────────────────┐"_cp,
@@ -31,9 +31,9 @@ void ShowTitleScreen(Machine& m) {
   c.WriteAt(5, 21, "Суточная потребность, дефицит и доза раствора"_cp);
   c.WriteAt(6, 21, "для 14 групп "_cp);
   c.WriteText("возраста."_cp);
-  c.SetColour(3, 1);
+  c.SetColour(DosColour::Cyan, DosColour::Blue);
   c.WriteAt(25, 1, std::string(80, ' '));
-  c.SetColour(14, 1);
+  c.SetColour(DosColour::Yellow, DosColour::Blue);
   c.WriteAt(25, 5, "Когда прочтете, нажмите любую клавишу !"_cp);
   WaitKey(m);
 }

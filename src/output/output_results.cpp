@@ -22,7 +22,7 @@ enum class OutputChoice { None = 1, Print = 2, Save = 3 };
 
 void WriteWaitBox(Console& c, int column, std::string_view top, std::string_view line1, std::string_view line2,
                   std::string_view bottom) {
-  c.SetColour(15, 10);
+  c.SetColour(DosColour::White, DosColour::LightGreen);
   c.WriteAt(11, column, top);
   c.WriteAt(12, column, line1);
   c.WriteAt(13, column, line2);

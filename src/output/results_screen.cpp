@@ -34,7 +34,7 @@ void ShowResults(Machine& m, const NormsTable& norms, const ConsultationInput& i
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
   DrawMainScreen(m);
   Console& c = m.console;
-  c.SetColour(14, 1);
+  c.SetColour(DosColour::Yellow, DosColour::Blue);
   const bool entered = ConcentrationEntered(input);
   int row = kFirstRow;
   auto line = [&](std::string_view text) {
