@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.WriteAt(kRows, kColumns, "x");
   else
     c.MoveTo(row, column);
-  c.SetColour(flags >> 4, (flags >> 3) & 7);
+  c.SetColour(static_cast<DosColour>(flags >> 4), static_cast<DosColour>((flags >> 3) & 7));
   const int startRow = c.CursorRow(), startColumn = c.CursorColumn();
   const Pages before = Snapshot(c);
 

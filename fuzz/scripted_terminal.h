@@ -87,11 +87,11 @@ FUZZ_NOT_COVERED inline void FillPattern(Console& c) {
   for (int row = 1; row <= kRows; ++row) {
     std::string text(kColumns, ' ');
     for (int column = 1; column <= kColumns; ++column) text[column - 1] = static_cast<char>(1 + column % 31);
-    c.SetColour(row % 16, (row * 3) % 16);
+    c.SetColour(static_cast<DosColour>(row % 16), static_cast<DosColour>((row * 3) % 16));
     c.WriteAt(row, 1, text);
   }
   for (int page = 1; page < kPageCount; ++page) c.CopyPage(0, page);
-  c.SetColour(7, 0);
+  c.SetColour(DosColour::LightGrey, DosColour::Black);
   c.MoveTo(1, 1);
 }
 

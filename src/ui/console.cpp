@@ -56,12 +56,9 @@ const Framebuffer& Console::Graphics() const {
 }
 
 void Console::SetColour(DosColour foreground, DosColour background) {
-  SetColour(static_cast<int>(foreground), static_cast<int>(background));
-}
-
-void Console::SetColour(int foreground, int background) {
-  fg_ = static_cast<std::uint8_t>(foreground & 15);
-  bg_ = static_cast<std::uint8_t>(background & 15);
+  // A number cast from arithmetic stays one of the sixteen.
+  fg_ = static_cast<std::uint8_t>(foreground) & 15;
+  bg_ = static_cast<std::uint8_t>(background) & 15;
 }
 
 void Console::MoveTo(int row, int column) {

@@ -56,9 +56,8 @@ class Console {
 
   // Text on page 0.
   void SetColour(DosColour foreground, DosColour background);
-  void SetColour(int foreground, int background);
-  int Foreground() const { return fg_; }
-  int Background() const { return bg_; }
+  DosColour Foreground() const { return static_cast<DosColour>(fg_); }
+  DosColour Background() const { return static_cast<DosColour>(bg_); }
   void MoveTo(int row, int column);
   int CursorRow() const;
   int CursorColumn() const;

@@ -101,8 +101,8 @@ TEST(Calculator, EscWhileTheFirstOperandIsTypedCloses) {
     CalculatorFixture f(keys);
     EXPECT_NO_THROW(RunCalculator(f.m)) << keys;
     EXPECT_TRUE(f.term.ScriptDone()) << keys;
-    EXPECT_EQ(f.m.console.Foreground(), 14);
-    EXPECT_EQ(f.m.console.Background(), 12);
+    EXPECT_EQ(f.m.console.Foreground(), DosColour::Yellow);
+    EXPECT_EQ(f.m.console.Background(), DosColour::LightRed);
   }
 }
 
@@ -123,7 +123,7 @@ TEST(Calculator, AResultBeyondDoubleIsOverflow) {
 TEST(Calculator, WindowWithItsShadow) {
   CalculatorFixture f("");
   Console& c = f.m.console;
-  c.SetColour(2, 4);
+  c.SetColour(DosColour::Green, DosColour::Red);
   for (int row = 19; row <= 24; ++row) c.WriteAt(row, 1, std::string(80, 'x'));
   DrawCalculator(f.m);
 

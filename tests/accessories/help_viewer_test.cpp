@@ -109,7 +109,7 @@ TEST(HelpViewer, WindowKeyBarListStateAndMarkers) {
   WriteHelpFile(52);
   Console& c = f.m.console;
   // The caller's screen below the window, and a prompt step's function keys.
-  c.SetColour(2, 4);
+  c.SetColour(DosColour::Green, DosColour::Red);
   for (int row = 1; row <= 24; ++row) c.WriteAt(row, 1, std::string(80, 'x'));
   SetKeyMarkers(c, true);
   f.m.list = ListViewState{1, 2, 3, 4, 5, 6, 7, {}};

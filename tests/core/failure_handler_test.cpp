@@ -91,7 +91,7 @@ TEST_F(Handler, ExplainsEveryRowOfTheTableInTheAlertBoxAndStartsOver) {
 TEST_F(Handler, UnexplainedFailureAppendsTheReportOfTheScreenAtTheMomentOfTheFailure) {
   DrawMainScreen(m);
   m.console.MoveTo(5, 1);
-  m.console.SetColour(15, 0);
+  m.console.SetColour(DosColour::White, DosColour::Black);
   const auto notice = FailUnder(m, error_line::kSaverCycle, RunTimeError(2));
 
   const std::string rule = std::string(80, '\xFE') + "\r\n";

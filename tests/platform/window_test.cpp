@@ -99,9 +99,9 @@ TEST_F(WindowTest, CellsShowTheirGlyphsInTheVgaPalette) {
   window.Resize(640, 400);
   DrawMainScreen(m);
   DrawShadowFrame(m, 6, 10, 44, 3, DosColour::Yellow, DosColour::Blue, DosColour::Red);
-  m.console.SetColour(7, 1);  // the highlight bar of a list
+  m.console.SetColour(DosColour::LightGrey, DosColour::Blue);  // the highlight bar of a list
   m.console.WriteAt(12, 30, "Калий"_cp);
-  m.console.SetColour(14, 12);  // the alert box: a bright background shows dark
+  m.console.SetColour(DosColour::Yellow, DosColour::LightRed);  // the alert box: a bright background shows dark
   m.console.WriteAt(20, 5, "Ж"_cp);
   m.console.Present();
 
@@ -120,7 +120,7 @@ TEST_F(WindowTest, CellsShowTheirGlyphsInTheVgaPalette) {
 
 TEST_F(WindowTest, TheCursorIsAnUnderlineOnlyWhileShown) {
   window.Resize(640, 400);
-  m.console.SetColour(14, 1);
+  m.console.SetColour(DosColour::Yellow, DosColour::Blue);
   m.console.ClearScreen();
   DisplayState d{DisplayMode::Text, &m.console.Page(0), nullptr, true, 5, 10};
   window.Present(d);
@@ -149,7 +149,7 @@ TEST_F(WindowTest, GraphicsPixelsAreTwoByTwo) {
 }
 
 TEST_F(WindowTest, ResizedWindowScalesByWholeMultiplesCentredOnBlack) {
-  m.console.SetColour(15, 1);
+  m.console.SetColour(DosColour::White, DosColour::Blue);
   m.console.ClearScreen();
   m.console.WriteAt(1, 1, "Ю"_cp);
   m.console.WriteAt(25, 80, "я"_cp);

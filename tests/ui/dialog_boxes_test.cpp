@@ -24,7 +24,7 @@ struct Boxes : ::testing::Test {
 
   void SetUp() override {
     // A screen of its own colours, so that every cell a box leaves alone shows.
-    m.console.SetColour(2, 4);
+    m.console.SetColour(DosColour::Green, DosColour::Red);
     m.console.ClearScreen();
   }
   void ExpectCell(int row, int col, std::uint8_t ch, int fg, int bg) {
@@ -75,8 +75,8 @@ TEST_F(Boxes, PromptBoxFrameShadowAndPromptCellByCell) {
   for (auto [row, col] : {std::pair{6, 54}, {9, 10}, {9, 55}, {5, 10}, {7, 55}, {10, 11}, {7, 9}})
     ExpectUntouched(row, col);
 
-  EXPECT_EQ(m.console.Foreground(), 0);
-  EXPECT_EQ(m.console.Background(), 3);
+  EXPECT_EQ(m.console.Foreground(), DosColour::Black);
+  EXPECT_EQ(m.console.Background(), DosColour::Cyan);
 }
 
 struct AnswerCase {

@@ -108,7 +108,7 @@ struct DrawnList : ::testing::Test {
   Machine m{term, clock};
 
   void SetUp() override {
-    m.console.SetColour(7, 0);
+    m.console.SetColour(DosColour::LightGrey, DosColour::Black);
     m.console.ClearScreen();
   }
   void Show(int top, int left, int width, int height, int itemCount, int firstShown, int selected) {
