@@ -16,7 +16,7 @@ namespace vand {
 
 namespace {
 
-constexpr int kWindowTop = 5, kWindowLeft = 4, kWindowWidth = 73, kWindowHeight = 17;
+constexpr Rect kWindow{5, 4, 73, 17};
 constexpr int kTextColumn = 6;
 // Frame and text alike; the light magenta background shows magenta.
 constexpr DosColour kWindowForeground = DosColour::LightCyan, kWindowBackground = DosColour::LightMagenta;
@@ -74,10 +74,10 @@ void ShowHelp(Machine& m, const HelpTopic& topic) {
 
   const int lineCount = std::max(topic.lastRecord - topic.firstRecord + 1, 0);
   ListViewState& w = m.list;
-  w.left = kWindowLeft;
-  w.top = kWindowTop;
-  w.width = kWindowWidth;
-  w.height = kWindowHeight;
+  w.left = kWindow.left;
+  w.top = kWindow.top;
+  w.width = kWindow.width;
+  w.height = kWindow.height;
   w.itemCount = lineCount;
 
   // The file stays open while the window is, though it is read only here.
@@ -87,7 +87,7 @@ void ShowHelp(Machine& m, const HelpTopic& topic) {
 
   w.firstShown = 0;
   w.selected = 0;
-  DrawFrame(m, kWindowTop, kWindowLeft, kWindowWidth, kWindowHeight, kWindowForeground, kWindowBackground);
+  DrawFrame(m, kWindow, kWindowForeground, kWindowBackground);
   DrawHelpKeyBar(m);
 
   {
@@ -96,7 +96,7 @@ void ShowHelp(Machine& m, const HelpTopic& topic) {
       c.SetColour(kWindowForeground, kWindowBackground);
       for (int j = 1; j <= kHelpTextRows; ++j) {
         const int line = w.firstShown + j;
-        c.WriteAt(kWindowTop + j, kTextColumn, line <= lineCount ? lines[line - 1] : blankLine);
+        c.WriteAt(kWindow.top + j, kTextColumn, line <= lineCount ? lines[line - 1] : blankLine);
       }
       WaitKey(m);
       const std::string& key = m.lastKey;

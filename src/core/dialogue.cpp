@@ -72,7 +72,7 @@ class Dialogue {
 
   void DrawListFrame() {
     const ListViewState& l = m_.list;
-    DrawFrame(m_, l.top, l.left, l.width, l.height, m_.colours.frameColour, m_.colours.windowBackground);
+    DrawFrame(m_, {l.top, l.left, l.width, l.height}, m_.colours.frameColour, m_.colours.windowBackground);
   }
 
   ListAnswer ListLoop(HelpTopic topic, bool f10Leaves) {

@@ -25,7 +25,7 @@ std::string PromptBox(Machine& m, DosColour frameBackground, DosColour frameFore
   Console& c = m.console;
   // A line is read here, so the function keys end it at once.
   SetKeyMarkers(c, true);
-  DrawShadowFrame(m, top, left, width, height, frameForeground, frameBackground, textBackground);
+  DrawShadowFrame(m, {top, left, width, height}, frameForeground, frameBackground, textBackground);
   c.SetColour(DosColour::Black, textBackground);
   c.WriteAt(top + 1, left + 2, prompt);
   return c.ReadLine();

@@ -64,20 +64,22 @@ void WriteLines(Console& c, int row, int column, std::initializer_list<std::stri
   for (const std::string_view line : lines) c.WriteAt(row++, column, line);
 }
 
-void DrawFrame(Machine& m, int top, int left, int width, int height, DosColour fg, DosColour bg) {
+void DrawFrame(Machine& m, const Rect& frame, DosColour fg, DosColour bg) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
   Console& c = m.console;
+  const auto [top, left, width, height] = frame;
   c.SetColour(fg, bg);
   c.WriteAt(top, left, FrameLine("╔"_cp, "═"_cp, "╗"_cp, width));
   for (int i = 1; i <= height - 2; ++i) c.WriteAt(top + i, left, FrameLine("║"_cp, " ", "║"_cp, width));
   c.WriteAt(top + height - 1, left, FrameLine("╚"_cp, "═"_cp, "╝"_cp, width));
 }
 
-void DrawShadowFrame(Machine& m, int top, int left, int width, int height, DosColour fg, DosColour bg,
-                     DosColour shadowBg) {
+void DrawShadowFrame(Machine& m, const Rect& frame, DosColour fg, DosColour bg, DosColour shadowBg) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
-  DrawFrame(m, top, left, width, height, fg, bg);
+  DrawFrame(m, frame, fg, bg);
   Console& c = m.console;
+  const auto [top, left, width, height] = frame;
+  // A full block shows only its foreground: the shadow is black.
   c.SetColour(DosColour::Black, shadowBg);
   for (int i = 1; i <= height - 1; ++i) c.WriteAt(top + i, left + width, "█"_cp);
   c.WriteAt(top + height, left + 1, Repeat("█"_cp, width));

@@ -11,9 +11,19 @@ namespace vand {
 // Lines one under the other from (row, column), in the current colour.
 void WriteLines(Console& c, int row, int column, std::initializer_list<std::string_view> lines);
 
-void DrawFrame(Machine& m, int top, int left, int width, int height, DosColour fg, DosColour bg);
-void DrawShadowFrame(Machine& m, int top, int left, int width, int height, DosColour fg, DosColour bg,
-                     DosColour shadowBg);
+// A rectangle of the screen: its top row and left column, counted from 1, and its size
+// in cells.
+struct Rect {
+  int top;
+  int left;
+  int width;
+  int height;
+};
+
+// The double-line frame on the rectangle, its interior blank in bg.
+void DrawFrame(Machine& m, const Rect& frame, DosColour fg, DosColour bg);
+// The frame with a shadow one row down and one column right, black whatever shadowBg.
+void DrawShadowFrame(Machine& m, const Rect& frame, DosColour fg, DosColour bg, DosColour shadowBg);
 // Clears the screen, draws the heading and the list key bar.
 void DrawMainScreen(Machine& m);
 void DrawPromptKeyBar(Machine& m);

@@ -98,7 +98,7 @@ TEST_F(WindowTest, AWaitForAKeySleepsUntilItIsDue) {
 TEST_F(WindowTest, CellsShowTheirGlyphsInTheVgaPalette) {
   window.Resize(640, 400);
   DrawMainScreen(m);
-  DrawShadowFrame(m, 6, 10, 44, 3, DosColour::Yellow, DosColour::Blue, DosColour::Red);
+  DrawShadowFrame(m, {6, 10, 44, 3}, DosColour::Yellow, DosColour::Blue, DosColour::Red);
   m.console.SetColour(DosColour::LightGrey, DosColour::Blue);  // the highlight bar of a list
   m.console.WriteAt(12, 30, "Калий"_cp);
   m.console.SetColour(DosColour::Yellow, DosColour::LightRed);  // the alert box: a bright background shows dark

@@ -21,7 +21,7 @@ struct ScreenKitTest : ::testing::Test {
 };
 
 TEST_F(ScreenKitTest, FrameCoversItsRectangleWithABlankInterior) {
-  DrawFrame(m, 8, 32, 18, 16, DosColour::Magenta, DosColour::LightGrey);
+  DrawFrame(m, {8, 32, 18, 16}, DosColour::Magenta, DosColour::LightGrey);
   EXPECT_EQ(RowText(c, 8, 32, 49), "╔════════════════╗");
   EXPECT_EQ(RowText(c, 9, 32, 49), "║                ║");
   EXPECT_EQ(RowText(c, 22, 32, 49), "║                ║");
@@ -33,7 +33,7 @@ TEST_F(ScreenKitTest, FrameCoversItsRectangleWithABlankInterior) {
 }
 
 TEST_F(ScreenKitTest, ShadowFrameCastsBlackBlocksRightAndBelow) {
-  DrawShadowFrame(m, 6, 10, 44, 3, DosColour::Magenta, DosColour::LightGrey, DosColour::Cyan);
+  DrawShadowFrame(m, {6, 10, 44, 3}, DosColour::Magenta, DosColour::LightGrey, DosColour::Cyan);
   const Cell block{0xDB, 0, 3};
   EXPECT_EQ(c.At(6, 54).ch, '.');
   EXPECT_EQ(c.At(7, 54), block);
