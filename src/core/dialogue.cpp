@@ -118,9 +118,8 @@ class Dialogue {
     std::string text;
   };
 
-  Answer Ask(int left, int width, std::string_view question, HelpTopic topic) {
-    const std::string answer = PromptBox(m_, DosColour::LightGrey, DosColour::Magenta, DosColour::Cyan, 6, left, width, 3,
-                                         question);
+  Answer Ask(const Rect& box, std::string_view question, HelpTopic topic) {
+    const std::string answer = PromptBox(m_, kPromptBoxColours, box, question);
     if (IsAccessoryKey(answer)) {
       Accessory(answer[0], topic);
       return {Reply::Accessory, {}};
@@ -132,8 +131,7 @@ class Dialogue {
   // A number asked for in a prompt box on the bare screen of page 1, asked again after an
   // accessory or a wrong answer; nullopt for F10.
   struct NumberPrompt {
-    int left;
-    int width;
+    Rect box;
     std::string_view question;
     HelpTopic topic;
     bool wholeNumber;  // the answer counts without its fraction
@@ -155,7 +153,7 @@ class Dialogue {
                     " ║    Тогда будет пpоизведен pасчет только физ. потpебности.    ║ "_cp,
                     " ╚══════════════════════════════════════════════════════════════╝ "_cp});
       }
-      const Answer answer = Ask(p.left, p.width, p.question, p.topic);
+      const Answer answer = Ask(p.box, p.question, p.topic);
       if (answer.reply == Reply::Accessory) continue;
       if (answer.reply == Reply::Back) return std::nullopt;
       if (const auto value = AnswerValue(answer.text)) {
@@ -166,12 +164,12 @@ class Dialogue {
     }
   }
 
-  static constexpr NumberPrompt kBodyMassPrompt{10, 44, "Введите массу тела больного, в кг? "_cp, kBodyMassTopic,
-                                                false, 0.8f, false, 300.0f, false};
-  static constexpr NumberPrompt kHoursPrompt{10, 51, "На сколько часов от суток пpоводится pасчет? "_cp, kHoursTopic,
-                                             true, 1.0f, true, 24.0f, false};
+  static constexpr NumberPrompt kBodyMassPrompt{
+      {6, 10, 44, 3}, "Введите массу тела больного, в кг? "_cp, kBodyMassTopic, false, 0.8f, false, 300.0f, false};
+  static constexpr NumberPrompt kHoursPrompt{
+      {6, 10, 51, 3}, "На сколько часов от суток пpоводится pасчет? "_cp, kHoursTopic, true, 1.0f, true, 24.0f, false};
   static constexpr NumberPrompt kConcentrationPrompt{
-      5, 72, "Введите концентpацию иона в плазме в даный момент, в ммоль/л? "_cp, kConcentrationTopic,
+      {6, 5, 72, 3}, "Введите концентpацию иона в плазме в даный момент, в ммоль/л? "_cp, kConcentrationTopic,
       false, 0.0f, true, 250.0f, true};
 
   Step BodyMassStep() {

@@ -20,6 +20,8 @@ namespace {
 
 enum class OutputChoice { None = 1, Print = 2, Save = 3 };
 
+constexpr Rect kFileNameBox{7, 10, 40, 3};
+
 void WriteWaitBox(Console& c, int column, std::string_view top, std::string_view line1, std::string_view line2,
                   std::string_view bottom) {
   c.SetColour(DosColour::White, DosColour::LightGreen);
@@ -84,8 +86,7 @@ bool Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& acces
   std::string name;
   for (;;) {
     SetKeyMarkers(c, true);
-    const std::string answer = PromptBox(m, DosColour::LightGrey, DosColour::Magenta, DosColour::Cyan, 7, 10, 40, 3,
-                                         "Введите название файла? "_cp);
+    const std::string answer = PromptBox(m, kPromptBoxColours, kFileNameBox, "Введите название файла? "_cp);
     if (IsAccessoryKey(answer)) {
       accessoryKey(answer[0], kFileNameTopic, false);
       continue;

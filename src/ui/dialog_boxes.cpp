@@ -19,15 +19,14 @@ std::string AlertRow(std::string_view first, std::string_view inner, std::string
 
 }  // namespace
 
-std::string PromptBox(Machine& m, DosColour frameBackground, DosColour frameForeground, DosColour textBackground,
-                      int top, int left, int width, int height, std::string_view prompt) {
+std::string PromptBox(Machine& m, const BoxColours& colours, const Rect& box, std::string_view prompt) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
   Console& c = m.console;
   // A line is read here, so the function keys end it at once.
   SetKeyMarkers(c, true);
-  DrawShadowFrame(m, {top, left, width, height}, frameForeground, frameBackground, textBackground);
-  c.SetColour(DosColour::Black, textBackground);
-  c.WriteAt(top + 1, left + 2, prompt);
+  DrawShadowFrame(m, box, colours.frameForeground, colours.frameBackground, colours.textBackground);
+  c.SetColour(DosColour::Black, colours.textBackground);
+  c.WriteAt(box.top + 1, box.left + 2, prompt);
   return c.ReadLine();
 }
 

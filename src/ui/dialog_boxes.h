@@ -8,15 +8,27 @@
 
 #include "errors/explanations.h"
 #include "ui/machine.h"
+#include "ui/screen_kit.h"
 
 namespace vand {
 
+// The colours of a prompt box: its frame lines on the frame background, the prompt and
+// the answer in black on the text background, which the shadow is given as well.
+struct BoxColours {
+  DosColour frameBackground;
+  DosColour frameForeground;
+  DosColour textBackground;
+};
+
+// Magenta lines on light grey, the question on cyan: every prompt box of the program.
+inline constexpr BoxColours kPromptBoxColours{DosColour::LightGrey, DosColour::Magenta, DosColour::Cyan};
+
 // Draws a framed box with a shadow, the prompt inside it, and reads a line after the
-// prompt. F1, F2, F3 and F10 deliver their marker and end the line at once. Returns the
+// prompt. The box is laid out for a height of 3: one row of text between the frame
+// lines. F1, F2, F3 and F10 deliver their marker and end the line at once. Returns the
 // line exactly as typed; the box stays on the screen and the colour pair is left at
-// 0 on textBackground.
-std::string PromptBox(Machine& m, DosColour frameBackground, DosColour frameForeground, DosColour textBackground,
-                      int top, int left, int width, int height, std::string_view prompt);
+// black on the text background.
+std::string PromptBox(Machine& m, const BoxColours& colours, const Rect& box, std::string_view prompt);
 
 // The message rows of the alert box.
 inline constexpr int kAlertFirstRow = 12;

@@ -35,7 +35,7 @@ struct Boxes : ::testing::Test {
   }
   void ExpectUntouched(int row, int col) { ExpectCell(row, col, ' ', 2, 4); }
   std::string BodyMassBox() {
-    return PromptBox(m, DosColour::LightGrey, DosColour::Magenta, DosColour::Cyan, 6, 10, 44, 3,
+    return PromptBox(m, {DosColour::LightGrey, DosColour::Magenta, DosColour::Cyan}, {6, 10, 44, 3},
                      "Введите массу тела больного (кг)? "_cp);
   }
 };
