@@ -70,11 +70,6 @@ class Dialogue {
     WriteLines(c_, firstRow, column, {top, middle, bottom});
   }
 
-  void DrawListFrame() {
-    const ListViewState& l = m_.list;
-    DrawFrame(m_, {l.top, l.left, l.width, l.height}, m_.colours.frameColour, m_.colours.windowBackground);
-  }
-
   ListAnswer ListLoop(HelpTopic topic, bool f10Leaves) {
     ErrorLineMark mark(m_.errorLine, error_line::kConsultation);
     static constexpr char kStepKeys[] = {kEnterChar, kEscChar, kF10Marker, '\0'};
@@ -94,7 +89,7 @@ class Dialogue {
       DrawMainScreen(m_);
       SetUpList(8, 18, 14);
       WriteTitleBox(29, 5, " ╔════════════════════╗ "_cp, " ║  Выбеpите возpаст  ║ "_cp, " ╚════════════════════╝ "_cp);
-      DrawListFrame();
+      DrawListFrame(m_);
       for (int a = 1; a <= 14; ++a) m_.list.items[a] = std::string(AgeGroupLabel(a));
       m_.list.firstShown = 0, m_.list.selected = 0;
     }
@@ -194,7 +189,7 @@ class Dialogue {
     SetUpList(12, 11, 4);
     WriteTitleBox(25, 9, " ╔═══════════════════════════╗ "_cp, " ║  Для какого иона pасчет?  ║ "_cp,
                   " ╚═══════════════════════════╝ "_cp);
-    DrawListFrame();
+    DrawListFrame(m_);
     for (int k = 1; k <= 4; ++k) m_.list.items[k] = std::string(IonName(k));
     m_.list.firstShown = ionFirstShown_, m_.list.selected = ionSelected_;
     switch (ListLoop(kIonTopic, false)) {

@@ -39,7 +39,7 @@ OutputChoice ChooseOutput(Machine& m, const AccessoryKeyHandler& accessoryKey) {
   list.items[1] = std::string("Результаты не pаспечатывать"_cp);
   list.items[2] = std::string("Распечатать pезультаты"_cp);
   list.items[3] = std::string("Сохpанить pезультаты в файле"_cp);
-  DrawFrame(m, {list.top, list.left, list.width, list.height}, m.colours.frameColour, m.colours.windowBackground);
+  DrawListFrame(m);
   static constexpr char kStepKeys[] = {kEnterChar, kEscChar, kF10Marker, '\0'};
   if (RunListLoop(m, kOutputListTopic, accessoryKey, kStepKeys) == kEnterChar)
     return static_cast<OutputChoice>(list.selected + 1);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/keys.h"
+#include "ui/screen_kit.h"
 
 namespace vand {
 
@@ -26,6 +27,11 @@ void DrawRow(Machine& m, int row, int item) {
 }
 
 }  // namespace
+
+void DrawListFrame(Machine& m) {
+  const ListViewState& l = m.list;
+  DrawFrame(m, {l.top, l.left, l.width, l.height}, m.colours.frameColour, m.colours.windowBackground);
+}
 
 void DrawListItems(Machine& m) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);

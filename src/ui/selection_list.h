@@ -10,6 +10,9 @@
 
 namespace vand {
 
+// The list's frame around m.list's window, in the frame colour on the window background.
+void DrawListFrame(Machine& m);
+
 // Redraws the visible items of m.list with the highlight bar on the selected one; the
 // frame lines are not touched.
 void DrawListItems(Machine& m);

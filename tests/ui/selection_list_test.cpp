@@ -114,7 +114,7 @@ struct DrawnList : ::testing::Test {
   void Show(int top, int left, int width, int height, int itemCount, int firstShown, int selected) {
     m.list.top = top, m.list.left = left, m.list.width = width, m.list.height = height;
     m.list.itemCount = itemCount, m.list.firstShown = firstShown, m.list.selected = selected;
-    DrawFrame(m, {top, left, width, height}, m.colours.frameColour, m.colours.windowBackground);
+    DrawListFrame(m);
     DrawListItems(m);
   }
   // Checks one visible row: the frame cells untouched, the inner cells in the row's
