@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,8 @@ const SaveFault kSaveFaults[] = {
     {"APipe", "pipe", kBadFileMode},
 };
 
+void PrintTo(const SaveFault& c, std::ostream* os) { *os << c.why << " (" << c.name << ")"; }
+
 struct FailingSave : FaultsE2e, ::testing::WithParamInterface<SaveFault> {};
 
 TEST_P(FailingSave, IsExplainedAndLeavesNothingBehind) {
@@ -238,6 +241,8 @@ const PrintFault kPrintFaults[] = {
     // It notes what it was given, so that the test knows it ran.
     {"ASpoolerThatFails", "#!/bin/sh\nprintf '%s' \"$*\" > lp-called\nexit 1\n", kDeviceFault},
 };
+
+void PrintTo(const PrintFault& c, std::ostream* os) { *os << c.why; }
 
 struct FailingPrint : FaultsE2e, ::testing::WithParamInterface<PrintFault> {};
 

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -463,6 +464,8 @@ struct Refusal {
   std::vector<std::string> environment;  // for the program
   bool queueRejects;
 };
+
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.why; }
 
 struct RefusedPrint : PrintQueueE2e, ::testing::WithParamInterface<Refusal> {};
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,8 @@ struct Wait {
   void (TerminalFaultsE2e::*reach)();
 };
 
+void PrintTo(const Wait& c, std::ostream* os) { *os << "in " << c.name; }
+
 const Wait kWaits[] = {
     {"AList", &TerminalFaultsE2e::ToAgeList},
     {"ALineRead", &TerminalFaultsE2e::ToBodyMass},
@@ -149,6 +152,8 @@ struct Stop {
   int signal;       // sent to the program, or 0 for Ctrl+C typed on the terminal
   int endedBy;      // the signal the program ends with, as a shell would tell
 };
+
+void PrintTo(const Stop& c, std::ostream* os) { *os << c.name; }
 
 const Stop kStops[] = {
     {"SigtermInAList", &TerminalFaultsE2e::ToAgeList, SIGTERM, SIGTERM},
