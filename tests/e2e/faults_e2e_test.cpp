@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "support/consultation_keys.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -27,6 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using Screen = ConsultationScreen;
 
 constexpr auto kWait = 5s;  // generous: the suite runs in parallel on small machines
 
@@ -47,8 +49,6 @@ const Explanation kBadFileMode{"Bad file mode", 35, "Непpавильный (п
 const Explanation kOverflow{"Overflow (Переполнение)", 30, "Получено слишком большое число", 27};
 
 constexpr const char* kTitle = "Расчет коррекции электролитного баланса";
-constexpr const char* kAgeList = "Выбеpите возpаст";
-constexpr const char* kBodyMass = "Введите массу тела больного, в кг?";
 constexpr const char* kResults = "РЕЗУЛЬТАТЫ  РАСЧЕТОВ";
 constexpr const char* kSaveItem = "Сохpанить pезультаты в файле";
 constexpr const char* kFileNamePrompt = "Введите название файла?";
@@ -77,42 +77,19 @@ struct FaultsE2e : ::testing::Test {
   }
   PtySession& pty() { return *session; }
 
-  void Expect(std::string_view text) { ASSERT_TRUE(pty().WaitForText(text, kWait)) << pty().ScreenText(); }
+  void Expect(std::string_view text) { ASSERT_TRUE(Shows(pty(), text, kWait)); }
 
-  void ToAgeList() {
-    Expect(kTitle);
-    pty().Send(" ");
-    Expect(kAgeList);
-  }
+  void ToAgeList() { ASSERT_TRUE(PlayConsultation(pty(), sodium, Screen::Title, Screen::AgeList)); }
 
-  // Age group 14, 70 kg, 12 hours, sodium at 130 mmol/l, up to the results.
-  void ToResults() {
-    ToAgeList();
-    pty().SendKey(Key::End);
-    pty().Send("\r");
-    Expect(kBodyMass);
-    pty().Send("70\r");
-    Expect("На сколько часов от суток пpоводится pасчет?");
-    pty().Send("12\r");
-    Expect("Для какого иона pасчет?");
-    pty().SendKey(Key::Down);
-    pty().Send("\r");
-    Expect("Введите концентpацию иона в плазме");
-    pty().Send("130\r");
-  }
-
-  // On through the results to the output list.
-  void ToOutputList() {
-    ToResults();
-    Expect(kResults);
-    pty().Send(" ");
-    Expect(kSaveItem);
-  }
+  // Age group 14, 70 kg, 12 hours, sodium at 130 mmol/l, on through the results to the
+  // output list.
+  void ToOutputList() { ASSERT_TRUE(PlayConsultation(pty(), sodium, Screen::Title, Screen::OutputList)); }
 
   void Print() {
+    ConsultationKeys keys = sodium;
+    keys.print = true;
     ToOutputList();
-    pty().SendKey(Key::Down);
-    pty().Send("\r");
+    Answer(pty(), keys, Screen::OutputList);
   }
 
   void SaveAs(std::string_view name) {
@@ -121,12 +98,11 @@ struct FaultsE2e : ::testing::Test {
   }
 
   void SaveFromList(std::string_view name) {
-    pty().SendKey(Key::Down);
-    pty().SendKey(Key::Down);
-    pty().Send("\r");
+    ConsultationKeys keys = sodium;
+    keys.fileName = name;
+    Answer(pty(), keys, Screen::OutputList);
     Expect(kFileNamePrompt);
-    pty().Send(name);
-    pty().Send("\r");
+    Answer(pty(), keys, Screen::FileName);
   }
 
   void WaitUntilGone(std::string_view text) {
@@ -159,15 +135,13 @@ struct FaultsE2e : ::testing::Test {
   // answers its keys.
   void ExpectWorkingAfterwards() {
     pty().Send(" ");
-    ToAgeList();
-    pty().SendKey(Key::End);
-    pty().Send("\r");
-    Expect(kBodyMass);
+    ASSERT_TRUE(PlayConsultation(pty(), sodium, Screen::Title, Screen::BodyMass));
     EXPECT_TRUE(pty().IsRunning());
   }
 
   TempDir dir;
   std::unique_ptr<PtySession> session;
+  const ConsultationKeys sodium;
 };
 
 TEST_F(FaultsE2e, NormsFileThatIsADirectoryIsExplainedBeforeTheTitle) {
@@ -421,7 +395,8 @@ TEST_F(FaultsE2e, AnOverflowingDoseIsExplained) {
   for (int i = 0; i < 70; ++i) norms += "3.4e38\r\n";
   dir.Write("baza.dat", norms);
   Start();
-  ToResults();
+  ASSERT_TRUE(PlayConsultation(pty(), sodium, Screen::Title, Screen::Concentration));
+  Answer(pty(), sodium, Screen::Concentration);
   ExpectExplained(kOverflow);
   EXPECT_FALSE(pty().Find(kResults));
   ExpectWorkingAfterwards();

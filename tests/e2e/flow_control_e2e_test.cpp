@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "support/consultation_keys.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -22,15 +23,12 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kWait = 5s;
-constexpr int kBlue256 = 19;
 
 struct FlowControlE2e : ::testing::Test {
   void SetUp() override {
     dir.CopyData("baza.dat");
     pty.Start({VAND_BINARY}, dir.Path(), 25, 80);
-    ASSERT_TRUE(pty.WaitForText("Расчет коррекции электролитного баланса", kWait)) << pty.ScreenText();
-    pty.Send(" ");
-    ASSERT_TRUE(pty.WaitForText("Выбеpите возpаст", kWait)) << pty.ScreenText();
+    ASSERT_TRUE(PlayConsultation(pty, {}, ConsultationScreen::Title, ConsultationScreen::AgeList));
     // The program's own side of the terminal, to look at its modes.
     terminal = open(("/proc/" + std::to_string(pty.Pid()) + "/fd/0").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(terminal, 0);
@@ -46,7 +44,7 @@ struct FlowControlE2e : ::testing::Test {
     tcgetattr(terminal, &t);
     return t;
   }
-  bool Highlighted(int row) const { return pty.Cell(row, 34).bg.index == kBlue256; }
+  bool Highlighted(int row) const { return ListRowHighlighted(pty, row); }
 
   TempDir dir;
   PtySession pty;

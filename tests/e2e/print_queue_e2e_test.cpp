@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "support/consultation_keys.h"
 #include "support/pdf_text.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -350,31 +351,16 @@ struct PrintQueueE2e : ::testing::Test {
     pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
   }
 
-  void Expect(std::string_view text) { ASSERT_TRUE(pty.WaitForText(text, kWait)) << pty.ScreenText(); }
+  void Expect(std::string_view text) { ASSERT_TRUE(Shows(pty, text, kWait)); }
 
   // Age group 14, 70 kg, 12 hours, sodium at 130 mmol/l, the results, then print.
   void PrintOneConsultation() {
-    Expect("Расчет коррекции электролитного баланса");
-    pty.Send(" ");
-    Expect("Выбеpите возpаст");
-    pty.SendKey(Key::End);
-    pty.Send("\r");
-    Expect("Введите массу тела больного, в кг?");
-    pty.Send("70\r");
-    Expect("На сколько часов от суток пpоводится pасчет?");
-    pty.Send("12\r");
-    Expect("Для какого иона pасчет?");
-    pty.SendKey(Key::Down);
-    pty.Send("\r");
-    Expect("Введите концентpацию иона в плазме");
-    pty.Send("130\r");
-    Expect("РЕЗУЛЬТАТЫ  РАСЧЕТОВ");
-    pty.Send(" ");
-    Expect("Распечатать pезультаты");
+    ConsultationKeys keys;
+    keys.print = true;
+    ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::OutputList));
     ASSERT_TRUE(pty.WaitForQuiet(150ms));  // the list drawn whole
     results = pty.ScreenText();
-    pty.SendKey(Key::Down);
-    pty.Send("\r");
+    Answer(pty, keys, ConsultationScreen::OutputList);
   }
 
   TempDir dir;    // the program's working directory

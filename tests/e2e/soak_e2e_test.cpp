@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "support/consultation_keys.h"
 #include "support/fixtures.h"
 #include "support/program_end.h"
 #include "support/pty_session.h"
@@ -282,11 +283,6 @@ struct KeyStormSoak : ::testing::Test {
   }
 
   bool Shows(std::string_view text) const { return pty.Find(text).has_value(); }
-  std::string Columns(int row, int from, int to) const {
-    std::string s;
-    for (int col = from; col <= to; ++col) s += pty.Cell(row, col).text;
-    return s;
-  }
   void Send(const StormKey& k) {
     if (k.key) {
       pty.SendKey(*k.key);
@@ -417,7 +413,7 @@ TEST_F(KeyStormSoak, TheProgramSurvivesAndStillComputesASodiumConsultation) {
   const auto replayKeys = EnvironmentNumber("SOAK_KEYS");
   const double seconds =
       EnvironmentNumber("SOAK_SECONDS") ? static_cast<double>(*EnvironmentNumber("SOAK_SECONDS")) : kDefaultSeconds;
-  ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s)) << pty.ScreenText();
+  ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::Title));
   InputQueue queue(pty.Pid());
   if (!queue.Usable() || !SystemCallVisible(pty.Pid())) {
     GTEST_SKIP() << "the storm needs /proc to tell when the program waits for a key";
@@ -534,30 +530,16 @@ TEST_F(KeyStormSoak, TheProgramSurvivesAndStillComputesASodiumConsultation) {
   EXPECT_EQ(join(OpenFiles(pty.Pid())), join(filesAtTitle));
 
   // A sodium consultation: "15 лет и более", 70 kg, 12 hours, 130 mmol/l, saved.
-  pty.SendKey(Key::End);
-  pty.SendKey(Key::Enter);
-  ASSERT_TRUE(pty.WaitForText("Введите массу тела больного, в кг?", 5s)) << pty.ScreenText();
-  pty.Send("70\r");
-  ASSERT_TRUE(pty.WaitForText("На сколько часов от суток", 5s)) << pty.ScreenText();
-  pty.Send("12\r");
-  ASSERT_TRUE(pty.WaitForText("Для какого иона pасчет?", 5s)) << pty.ScreenText();
-  pty.SendKey(Key::Down);
-  pty.SendKey(Key::Enter);
-  ASSERT_TRUE(pty.WaitForText("Введите концентpацию иона", 5s)) << pty.ScreenText();
-  pty.Send("130\r");
-  ASSERT_TRUE(pty.WaitForText("РЕЗУЛЬТАТЫ  РАСЧЕТОВ", 5s)) << pty.ScreenText();
+  ConsultationKeys sodium;
+  sodium.fileName = "check.txt";
+  ASSERT_TRUE(PlayConsultation(pty, sodium, ConsultationScreen::AgeList, ConsultationScreen::Results));
   Settle(queue);
-  EXPECT_EQ(Columns(7, 23, 37), "15 лет и более.");
-  EXPECT_EQ(Columns(16, 50, 55), " 126.0");
-  EXPECT_EQ(Columns(17, 50, 55), " 146.5");
-  pty.Send(" ");
-  ASSERT_TRUE(pty.WaitForText("Сохpанить pезультаты в файле", 5s)) << pty.ScreenText();
-  pty.SendKey(Key::Down);
-  pty.SendKey(Key::Down);
-  pty.SendKey(Key::Enter);
-  ASSERT_TRUE(pty.WaitForText("Введите название файла?", 5s)) << pty.ScreenText();
-  pty.Send("check.txt\r");
-  ASSERT_TRUE(pty.WaitForText("Для какого иона pасчет?", 5s)) << pty.ScreenText();
+  EXPECT_EQ(CellsText(pty, 7, 23, 37), "15 лет и более.");
+  EXPECT_EQ(CellsText(pty, 16, 50, 55), " 126.0");
+  EXPECT_EQ(CellsText(pty, 17, 50, 55), " 146.5");
+  ASSERT_TRUE(PlayConsultation(pty, sodium, ConsultationScreen::Results, ConsultationScreen::FileName));
+  Answer(pty, sodium, ConsultationScreen::FileName);
+  ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::IonList));
   EXPECT_EQ(ReadFile(work / "check.txt"),
             test::FixtureBytes("core", "sheet_sodium.txt"));
 
@@ -576,9 +558,7 @@ TEST_F(KeyStormSoak, TheProgramSurvivesAndStillComputesASodiumConsultation) {
 // Found by the storm: sizes that come quicker than the program reads them may cut the
 // terminal's screen while the program only ever sees the last size, the one it had drawn.
 TEST_F(KeyStormSoak, TheScreenIsWholeAfterQuickResizes) {
-  ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s)) << pty.ScreenText();
-  pty.Send(" ");
-  ASSERT_TRUE(pty.WaitForText("Выбеpите возpаст", 5s)) << pty.ScreenText();
+  ASSERT_TRUE(PlayConsultation(pty, {}, ConsultationScreen::Title, ConsultationScreen::AgeList));
   InputQueue queue(pty.Pid());
   if (!queue.Usable() || !SystemCallVisible(pty.Pid())) {
     GTEST_SKIP() << "the test needs /proc to tell when the program waits for a key";
@@ -597,7 +577,7 @@ TEST_F(KeyStormSoak, TheScreenIsWholeAfterQuickResizes) {
   }
   ASSERT_TRUE(Settle(queue));
   EXPECT_EQ(pty.ScreenText(), whole);
-  EXPECT_EQ(pty.Cell(9, 34).bg.index, 19);  // the highlight is back in blue
+  EXPECT_TRUE(ListRowHighlighted(pty, 9));  // the highlight is back in blue
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/consultation_keys.h"
 #include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -62,19 +63,10 @@ struct TerminalFaultsE2e : ::testing::Test {
     env.push_back("PATH=" + (dir / "bin").string() + ":/usr/bin:/bin");
     pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
   }
-  void Expect(std::string_view text) { ASSERT_TRUE(pty.WaitForText(text, kWait)) << pty.ScreenText(); }
+  void Expect(std::string_view text) { ASSERT_TRUE(Shows(pty, text, kWait)); }
 
-  void ToAgeList() {
-    Expect("Расчет коррекции электролитного баланса");
-    pty.Send(" ");
-    Expect("Выбеpите возpаст");
-  }
-  void ToBodyMass() {
-    ToAgeList();
-    pty.SendKey(Key::End);
-    pty.Send("\r");
-    Expect("Введите массу тела больного, в кг?");
-  }
+  void ToAgeList() { ASSERT_TRUE(PlayConsultation(pty, {}, ConsultationScreen::Title, ConsultationScreen::AgeList)); }
+  void ToBodyMass() { ASSERT_TRUE(PlayConsultation(pty, {}, ConsultationScreen::Title, ConsultationScreen::BodyMass)); }
   void ToScreenSaver() {
     ToAgeList();
     pty.SendKey(Key::F2);
@@ -90,20 +82,10 @@ struct TerminalFaultsE2e : ::testing::Test {
 
   // Age group 14, 70 kg, 12 hours, sodium at 130 mmol/l, the results, then print.
   void ToPrinting() {
-    ToBodyMass();
-    pty.Send("70\r");
-    Expect("На сколько часов от суток пpоводится pасчет?");
-    pty.Send("12\r");
-    Expect("Для какого иона pасчет?");
-    pty.SendKey(Key::Down);
-    pty.Send("\r");
-    Expect("Введите концентpацию иона в плазме");
-    pty.Send("130\r");
-    Expect("РЕЗУЛЬТАТЫ  РАСЧЕТОВ");
-    pty.Send(" ");
-    Expect("Распечатать pезультаты");
-    pty.SendKey(Key::Down);
-    pty.Send("\r");
+    ConsultationKeys keys;
+    keys.print = true;
+    ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::OutputList));
+    Answer(pty, keys, ConsultationScreen::OutputList);
     Expect("Печатается документ...");
   }
 

@@ -14,6 +14,7 @@
 
 #include "core/closing_figure.h"
 #include "install/run_command.h"
+#include "support/consultation_keys.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -133,39 +134,30 @@ TEST_P(InstalledLookup, ConsultationAndHelp) {
 
   PtySession pty;
   pty.Start({program.string()}, dir / "work", 25, 80, env);
-  auto expect = [&](std::string_view text) {
-    ASSERT_TRUE(pty.WaitForText(text, kWait)) << "waiting for \"" << text << "\"\n" << pty.ScreenText();
-  };
   if (!c.helpFound) {
-    expect("File not found");
+    ASSERT_TRUE(Shows(pty, "File not found", kWait));
     pty.Send(" ");
   }
-  expect("нажмите любую клавишу");
-  pty.Send(" ");
-  expect("Выбеpите возpаст");
+  // The first age group, 3 kg, 24 hours, potassium without a concentration.
+  ConsultationKeys potassium;
+  potassium.ageMoves = {};
+  potassium.mass = "3";
+  potassium.hours = "24";
+  potassium.ionMoves = {};
+  potassium.concentration = "";
+  ASSERT_TRUE(PlayConsultation(pty, potassium, ConsultationScreen::Title, ConsultationScreen::AgeList));
   pty.SendKey(Key::F1);
   if (c.helpFound) {
-    expect("ВЫБОР ВОЗРАСТНОЙ ГРУППЫ");
+    ASSERT_TRUE(Shows(pty, "ВЫБОР ВОЗРАСТНОЙ ГРУППЫ", kWait));
   } else {
     ASSERT_TRUE(pty.WaitForQuiet(200ms));
     EXPECT_FALSE(pty.Find("ВЫБОР ВОЗРАСТНОЙ ГРУППЫ").has_value());
   }
   pty.Send("\x1b");
   ASSERT_TRUE(pty.WaitForQuiet(100ms));
-  pty.SendKey(Key::Enter);  // the first age group
-  expect("Введите массу тела больного");
-  pty.Send("3\r");
-  expect("На сколько часов");
-  pty.Send("24\r");
-  expect("Для какого иона");
-  pty.SendKey(Key::Enter);  // potassium
-  expect("Введите концентpацию");
-  pty.Send("\r");
-  expect("РЕЗУЛЬТАТЫ");
+  ASSERT_TRUE(PlayConsultation(pty, potassium, ConsultationScreen::AgeList, ConsultationScreen::Results));
   ASSERT_TRUE(pty.WaitForQuiet(150ms));
-  std::string norm;
-  for (int col = 52; col <= 55; ++col) norm += pty.Cell(10, col).text;
-  EXPECT_EQ(norm, c.shown) << pty.ScreenText();
+  EXPECT_EQ(CellsText(pty, 10, 52, 55), c.shown) << pty.ScreenText();
   // Nothing was written beside the norms that the test put there.
   EXPECT_EQ(fs::exists(dir / "work/valthelp.dat"), false);
 }

@@ -1,0 +1,86 @@
+#include "support/consultation_keys.h"
+
+namespace vand::test {
+
+namespace {
+
+// A text that only that screen shows, by ConsultationScreen.
+constexpr std::string_view kScreenMarks[] = {
+    "Расчет коррекции электролитного баланса",
+    "Выбеpите возpаст",
+    "Введите массу тела больного, в кг?",
+    "На сколько часов от суток пpоводится pасчет?",
+    "Для какого иона pасчет?",
+    "Введите концентpацию иона в плазме",
+    "РЕЗУЛЬТАТЫ  РАСЧЕТОВ",
+    "Сохpанить pезультаты в файле",
+    "Введите название файла?",
+};
+static_assert(std::size(kScreenMarks) == static_cast<std::size_t>(ConsultationScreen::FileName) + 1);
+
+void Pick(PtySession& pty, const std::vector<Key>& moves) {
+  for (const Key key : moves) pty.SendKey(key);
+  pty.SendKey(Key::Enter);
+}
+
+}  // namespace
+
+::testing::AssertionResult Shows(PtySession& pty, std::string_view utf8, std::chrono::milliseconds timeout) {
+  if (pty.WaitForText(utf8, timeout)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "waiting for \"" << utf8 << "\"\n" << pty.ScreenText();
+}
+
+::testing::AssertionResult ShowsScreen(PtySession& pty, ConsultationScreen screen, std::chrono::milliseconds timeout) {
+  return Shows(pty, kScreenMarks[static_cast<int>(screen)], timeout);
+}
+
+void Answer(PtySession& pty, const ConsultationKeys& keys, ConsultationScreen screen) {
+  switch (screen) {
+    case ConsultationScreen::Title:
+    case ConsultationScreen::Results:
+      pty.Send(" ");  // any key goes on
+      break;
+    case ConsultationScreen::AgeList:
+      Pick(pty, keys.ageMoves);
+      break;
+    case ConsultationScreen::BodyMass:
+      pty.Send(keys.mass + "\r");
+      break;
+    case ConsultationScreen::Hours:
+      pty.Send(keys.hours + "\r");
+      break;
+    case ConsultationScreen::IonList:
+      Pick(pty, keys.ionMoves);
+      break;
+    case ConsultationScreen::Concentration:
+      pty.Send(keys.concentration + "\r");
+      break;
+    case ConsultationScreen::OutputList:
+      // Print is the second item, save the third.
+      Pick(pty, keys.print ? std::vector<Key>{Key::Down} : std::vector<Key>{Key::Down, Key::Down});
+      break;
+    case ConsultationScreen::FileName:
+      pty.Send(keys.fileName + "\r");
+      break;
+  }
+}
+
+::testing::AssertionResult PlayConsultation(PtySession& pty, const ConsultationKeys& keys, ConsultationScreen from,
+                                            ConsultationScreen to) {
+  for (int screen = static_cast<int>(from); screen < static_cast<int>(to); ++screen) {
+    const auto shown = ShowsScreen(pty, static_cast<ConsultationScreen>(screen));
+    if (!shown) return shown;
+    Answer(pty, keys, static_cast<ConsultationScreen>(screen));
+  }
+  return ShowsScreen(pty, to);
+}
+
+bool ListRowHighlighted(const PtySession& pty, int row) { return pty.Cell(row, 34).bg.index == kBlue256; }
+
+std::string CellsText(const PtySession& pty, int row, int from, int to) {
+  std::string text;
+  for (int column = from; column <= to; ++column) text += pty.Cell(row, column).text;
+  return text;
+}
+
+}  // namespace vand::test
