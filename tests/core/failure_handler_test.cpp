@@ -24,17 +24,8 @@ namespace vand {
 namespace {
 
 using test::FakeTerminal;
+using test::ReadFile;
 using test::VirtualClock;
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 std::string Cp(const char* utf8) { return *Utf8ToCp866(utf8); }
 
@@ -105,7 +96,7 @@ TEST_F(Handler, UnexplainedFailureAppendsTheReportOfTheScreenAtTheMomentOfTheFai
   expected += "\x18/\x19" + Cp("-вверх/вниз Home/End-сам.верх/низ Enter-выбор Esc/F10-выход F1-Help") +
               std::string(10, ' ') + "\r\n";
   expected += "\r\n" + Cp("Ошибка N 2 в строке 10 ") + "\r\n" + rule + "\r\n";
-  EXPECT_EQ(ReadWholeFile(kCrashReportFileName), expected);
+  EXPECT_EQ(ReadFile(kCrashReportFileName), expected);
 
   // The notice: at the cursor, in the colours in force, the line ended.
   ASSERT_TRUE(notice.has_value());
@@ -123,11 +114,11 @@ TEST_F(Handler, TwoUnexplainedFailuresLeaveTwoReportsOneAfterTheOther) {
   DrawMainScreen(m);
   m.console.MoveTo(6, 1);
   ASSERT_TRUE(FailUnder(m, error_line::kConsultation, RunTimeError(55)));
-  const std::string first = ReadWholeFile(kCrashReportFileName);
+  const std::string first = ReadFile(kCrashReportFileName);
   const TextPage screenAtSecond = m.console.Page(0);  // now with the first notice on it
   ASSERT_TRUE(FailUnder(m, error_line::kConsultation, RunTimeError(-3, 777)));
 
-  EXPECT_EQ(ReadWholeFile(kCrashReportFileName), first + CrashReportBytes(screenAtSecond, -3, 777));
+  EXPECT_EQ(ReadFile(kCrashReportFileName), first + CrashReportBytes(screenAtSecond, -3, 777));
   EXPECT_EQ(test::RowText(m.console, 7, 1, 35), "Возникла ошибка N -3  в строке 777 ");
 }
 
@@ -206,7 +197,7 @@ TEST_F(Program, WithoutTheNormsFileTheBoxOfError53ComesFirstThenTheTitleScreen) 
 }
 
 TEST_F(Program, AShortNormsFileShowsTheBoxOfError62AndKeepsTheEntriesRead) {
-  WriteWholeFile(kNormsFileName, "1,2,3,4,5,6,7,8,9,10,11,12,13,14\r\n0.5,1.5\r\n");
+  dir.Write(kNormsFileName, "1,2,3,4,5,6,7,8,9,10,11,12,13,14\r\n0.5,1.5\r\n");
   ScriptBoxTitleAndClosing();
   EXPECT_EQ(RunProgram(s).farewell, "");
   ASSERT_EQ(term.atWaits.size(), 4u);

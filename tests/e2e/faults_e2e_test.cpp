@@ -20,7 +20,9 @@
 
 #include "platform/cp866.h"
 #include "support/consultation_keys.h"
+#include "support/fixtures.h"
 #include "support/pty_session.h"
+#include "support/stand_in_lp.h"
 #include "support/temp_dir.h"
 
 namespace vand::test {
@@ -52,11 +54,6 @@ constexpr const char* kTitle = "Расчет коррекции электрол
 constexpr const char* kResults = "РЕЗУЛЬТАТЫ  РАСЧЕТОВ";
 constexpr const char* kSaveItem = "Сохpанить pезультаты в файле";
 constexpr const char* kFileNamePrompt = "Введите название файла?";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
@@ -206,14 +203,14 @@ INSTANTIATE_TEST_SUITE_P(, FailingSave, ::testing::ValuesIn(kSaveFaults),
 
 struct PrintFault {
   const char* why;
-  const char* lp;  // the stand-in for lp as a shell script, or none at all
+  const char* lp;  // the script of the stand-in for lp, or none at all
   Explanation explanation;
 };
 
 const PrintFault kPrintFaults[] = {
     {"NoPrintSpooler", nullptr, kDeviceUnavailable},
     // It notes what it was given, so that the test knows it ran.
-    {"ASpoolerThatFails", "#!/bin/sh\nprintf '%s' \"$*\" > lp-called\nexit 1\n", kDeviceFault},
+    {"ASpoolerThatFails", "printf '%s' \"$*\" > lp-called\nexit 1\n", kDeviceFault},
 };
 
 void PrintTo(const PrintFault& c, std::ostream* os) { *os << c.why; }
@@ -226,10 +223,7 @@ TEST_P(FailingPrint, IsExplainedAndKeepsTheResults) {
   // PATH holds only a directory of the test's own, so no lp of the machine can answer.
   const fs::path bin = dir / "bin";
   fs::create_directory(bin);
-  if (GetParam().lp) {
-    dir.Write("bin/lp", GetParam().lp);
-    fs::permissions(bin / "lp", fs::perms::owner_all);
-  }
+  if (GetParam().lp) StandInLp(dir, GetParam().lp);
   auto env = DefaultTerminalEnvironment();
   env.push_back("PATH=" + bin.string());
   Start({VAND_BINARY}, env);
@@ -251,7 +245,7 @@ TEST_P(FailingPrint, IsExplainedAndKeepsTheResults) {
   Expect("Введите название файла?");
   pty().Send("res.txt\r");
   Expect("Для какого иона pасчет?");
-  EXPECT_EQ(dir.Read("res.txt"), ReadFile(fs::path(VAND_SOURCE_DIR) / "tests/core/fixtures/sheet_sodium.txt"));
+  EXPECT_EQ(dir.Read("res.txt"), FixtureBytes("core", "sheet_sodium.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FailingPrint, ::testing::ValuesIn(kPrintFaults),
@@ -259,12 +253,9 @@ INSTANTIATE_TEST_SUITE_P(, FailingPrint, ::testing::ValuesIn(kPrintFaults),
 
 // What lp says on its output and error never reaches the screen.
 TEST_F(FaultsE2e, ASpoolerThatTalksLeavesTheScreenAlone) {
-  const fs::path bin = dir / "bin";
-  fs::create_directory(bin);
-  dir.Write("bin/lp",
-            "#!/bin/sh\n/bin/cat > printed\necho 'request id is pdf-1 (0 file(s))'\necho 'lp: warning' >&2\n"
-            "printf '\\033[2J\\033[1;1HJUNK' >&2\n");
-  fs::permissions(bin / "lp", fs::perms::owner_all);
+  const fs::path bin = StandInLp(dir,
+                                 "/bin/cat > printed\necho 'request id is pdf-1 (0 file(s))'\necho 'lp: warning' >&2\n"
+                                 "printf '\\033[2J\\033[1;1HJUNK' >&2\n");
   auto env = DefaultTerminalEnvironment();
   env.push_back("PATH=" + bin.string());
   Start({VAND_BINARY}, env);
@@ -273,7 +264,7 @@ TEST_F(FaultsE2e, ASpoolerThatTalksLeavesTheScreenAlone) {
   ASSERT_TRUE(pty().WaitForQuiet(200ms));
   for (const char* talk : {"request id", "warning", "JUNK"}) EXPECT_FALSE(pty().Find(talk)) << pty().ScreenText();
   EXPECT_EQ(dir.Read("printed"),
-            Cp866TextToUtf8(ReadFile(fs::path(VAND_SOURCE_DIR) / "tests/core/fixtures/sheet_sodium.txt")));
+            Cp866TextToUtf8(FixtureBytes("core", "sheet_sodium.txt")));
 }
 
 // A limit on the size of a file the program may write stands in for a disk that fills

@@ -32,6 +32,7 @@
 
 #include "platform/cp866.h"
 #include "support/consultation_keys.h"
+#include "support/fixtures.h"
 #include "support/pdf_text.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -50,14 +51,9 @@ constexpr auto kJobWait = 30s;    // a job through the filters, on a loaded mach
 
 constexpr const char* kPdfDriver = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The sheet of the consultation the tests print (age group 14, 70 kg, 12 hours, sodium
 // at 130 mmol/l), as the program saves it.
-std::string SodiumSheet() { return ReadFile(fs::path(VAND_SOURCE_DIR) / "tests/core/fixtures/sheet_sodium.txt"); }
+std::string SodiumSheet() { return FixtureBytes("core", "sheet_sodium.txt"); }
 
 std::string FindProgram(const std::string& name) {
   for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin"})

@@ -26,6 +26,7 @@
 #include "support/fixtures.h"
 #include "support/program_end.h"
 #include "support/pty_session.h"
+#include "support/stand_in_lp.h"
 #include "support/temp_dir.h"
 
 namespace vand::test {
@@ -56,11 +57,6 @@ std::optional<unsigned long long> EnvironmentNumber(const char* name) {
   const char* text = std::getenv(name);
   if (text == nullptr || *text == '\0') return std::nullopt;
   return std::strtoull(text, nullptr, 10);
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // One key of the storm: a key the terminal encodes in the program's modes, or raw bytes.
@@ -266,16 +262,13 @@ struct KeyStormSoak : ::testing::Test {
   void SetUp() override {
     work = dir.Path() / "run";
     std::filesystem::create_directories(work);
-    std::filesystem::copy_file(std::filesystem::path(VAND_SOURCE_DIR) / "data/baza.dat", work / "baza.dat");
-    std::filesystem::copy_file(std::filesystem::path(VAND_SOURCE_DIR) / "data/valthelp.dat", work / "valthelp.dat");
+    dir.CopyData("baza.dat", "run");
+    dir.CopyData("valthelp.dat", "run");
     // A printer of its own, so that no storm reaches a real one; every second sheet fails,
     // which the program explains before it starts over.
-    const auto bin = dir.Path() / "bin";
-    std::filesystem::create_directories(bin);
-    const std::string flag = (bin / "failed-last").string();
-    std::ofstream(bin / "lp") << "#!/bin/sh\nif [ -e '" << flag << "' ]; then rm -f '" << flag
-                              << "'; exit 0; fi\n: > '" << flag << "'\nexit 1\n";
-    std::filesystem::permissions(bin / "lp", std::filesystem::perms::owner_all);
+    const std::string flag = (dir / "bin/failed-last").string();
+    const auto bin =
+        StandInLp(dir, "if [ -e '" + flag + "' ]; then rm -f '" + flag + "'; exit 0; fi\n: > '" + flag + "'\nexit 1\n");
     auto env = DefaultTerminalEnvironment();
     const char* path = std::getenv("PATH");
     env.push_back("PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"));

@@ -18,6 +18,7 @@
 #include "support/consultation_keys.h"
 #include "support/program_end.h"
 #include "support/pty_session.h"
+#include "support/stand_in_lp.h"
 #include "support/temp_dir.h"
 
 namespace vand::test {
@@ -56,11 +57,9 @@ struct TerminalFaultsE2e : ::testing::Test {
   void SetUp() override {
     dir.CopyData("baza.dat");
     // A print spooler that takes its time, first on PATH.
-    std::filesystem::create_directory(dir / "bin");
-    dir.Write("bin/lp", "#!/bin/sh\nsleep 30\n");
-    std::filesystem::permissions(dir / "bin/lp", std::filesystem::perms::owner_all);
+    const auto bin = StandInLp(dir, "sleep 30\n");
     auto env = DefaultTerminalEnvironment();
-    env.push_back("PATH=" + (dir / "bin").string() + ":/usr/bin:/bin");
+    env.push_back("PATH=" + bin.string() + ":/usr/bin:/bin");
     pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
   }
   void Expect(std::string_view text) { ASSERT_TRUE(Shows(pty, text, kWait)); }

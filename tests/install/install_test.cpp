@@ -15,6 +15,7 @@
 #include "core/closing_figure.h"
 #include "install/run_command.h"
 #include "support/consultation_keys.h"
+#include "support/fixtures.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -62,10 +63,7 @@ TEST_F(Installed, EveryFileInItsPlace) {
                            "share/doc/vandorisema/changelog.gz"})
     EXPECT_TRUE(fs::is_regular_file(Usr(file))) << file;
   EXPECT_NE(fs::status(Usr("bin/vandorisema")).permissions() & fs::perms::others_exec, fs::perms::none);
-  std::ifstream shipped(fs::path(VAND_SOURCE_DIR) / "data/baza.dat", std::ios::binary);
-  std::ifstream installed(Usr("share/vandorisema/baza.dat"), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(installed), {}),
-            std::string(std::istreambuf_iterator<char>(shipped), {}));
+  EXPECT_EQ(ReadFile(Usr("share/vandorisema/baza.dat")), ExistingFileBytes(fs::path(VAND_SOURCE_DIR) / "data/baza.dat"));
 }
 
 // 70 copies of one value: every relative requirement of that file is the value.
@@ -206,8 +204,7 @@ TEST_F(Installed, TheMenuEntryIsValid) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   // Hints (such as more than one main category, which is meant) are no faults.
   for (const char* fault : {"error:", "warning:"}) EXPECT_EQ((r.out + r.err).find(fault), std::string::npos) << r.out;
-  std::ifstream entry(Usr("share/applications/vandorisema.desktop"));
-  const std::string text(std::istreambuf_iterator<char>(entry), {});
+  const std::string text = ReadFile(Usr("share/applications/vandorisema.desktop"));
   for (const char* line : {"\nExec=vandorisema --window\n", "\nTerminal=false\n", "\nIcon=vandorisema\n",
                            "\nCategories=Education;Science;MedicalSoftware;\n", "\nName[ru]=", "\nComment[ru]=",
                            "\nKeywords="})
@@ -242,8 +239,7 @@ TEST_F(Installed, TheIconIsTheClosingFigure) {
   const CommandResult lint = RunCommand("xmllint --noout " + Quoted(icon));
   EXPECT_EQ(lint.status, 0) << lint.err;
   EXPECT_EQ(lint.err, "");
-  std::ifstream in(icon);
-  const std::string svg(std::istreambuf_iterator<char>(in), {});
+  const std::string svg = ReadFile(icon);
   const std::regex pair(R"((-?[0-9.]+),(-?[0-9.]+))");
   const auto pointsAt = svg.find("points=\"");
   ASSERT_NE(pointsAt, std::string::npos);

@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include "support/temp_dir.h"
+
 namespace vand::test {
 namespace {
 
@@ -150,17 +152,12 @@ TEST(PtySession, LeavesNoProcessBehind) {
 }
 
 TEST(PtySession, StartsInTheGivenDirectoryAndEnvironment) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("pty_session_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  {
-    PtySession pty;
-    pty.Start(Shell("echo \"[$(pwd)] $TERM $LANG ${COLUMNS-none} $EXTRA\""), dir, 25, 80,
-              {"TERM=xterm-256color", "LANG=C.UTF-8", "COLUMNS", "EXTRA=yes"});
-    EXPECT_TRUE(pty.WaitForText("[" + dir.string() + "] xterm-256color C.UTF-8 none yes", 5s))
-        << pty.ScreenText();
-  }
-  std::filesystem::remove_all(dir);
+  const TempDir dir;
+  PtySession pty;
+  pty.Start(Shell("echo \"[$(pwd)] $TERM $LANG ${COLUMNS-none} $EXTRA\""), dir.Path(), 25, 80,
+            {"TERM=xterm-256color", "LANG=C.UTF-8", "COLUMNS", "EXTRA=yes"});
+  EXPECT_TRUE(pty.WaitForText("[" + dir.Path().string() + "] xterm-256color C.UTF-8 none yes", 5s))
+      << pty.ScreenText();
 }
 
 TEST(PtySession, ReportsAProgramThatCannotStart) {
