@@ -15,7 +15,6 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +33,7 @@
 #include "support/consultation_keys.h"
 #include "support/fixtures.h"
 #include "support/pdf_text.h"
+#include "support/processes.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -106,10 +106,10 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector
     result.output.append(buffer, static_cast<std::size_t>(n));
   }
   close(out[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  // Its output has ended: it has ended too, or soon will.
+  const auto status = WaitForChild(pid, kJobWait);
+  if (!status) StopChild(pid, 1s);
+  if (status && status->exited) result.status = status->code;
   return result;
 }
 
@@ -179,7 +179,7 @@ class PrivateScheduler {
     const auto deadline = SteadyClock::now() + 10s;
     while (SteadyClock::now() < deadline) {
       if (Answers()) return ::testing::AssertionSuccess();
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      if (WaitForChild(pid_, 0ms)) {
         pid_ = -1;
         return ::testing::AssertionFailure() << "cupsd ended at once:\n" << Logs();
       }
@@ -188,22 +188,8 @@ class PrivateScheduler {
     return ::testing::AssertionFailure() << "cupsd does not answer on " << Socket() << ":\n" << Logs();
   }
 
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    bool ended = false;
-    for (int i = 0; i < 300 && !ended; ++i) {
-      ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
-      if (!ended) std::this_thread::sleep_for(10ms);
-    }
-    if (!ended) {
-      kill(-pid_, SIGKILL);
-      while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }
-    kill(-pid_, SIGKILL);  // a filter or backend still running in its group
-    pid_ = -1;
-  }
+  // A filter or backend still running in its group goes with it.
+  void Stop() { StopChild(pid_, 3s, /*wholeGroup=*/true); }
 
   std::string Socket() const { return (root_ / "cups.sock").string(); }
 

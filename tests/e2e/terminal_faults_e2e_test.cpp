@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 
 #include <chrono>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "support/consultation_keys.h"
+#include "support/processes.h"
 #include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/stand_in_lp.h"
@@ -33,24 +33,7 @@ constexpr auto kWait = 5s;  // generous: the suite runs in parallel on small mac
 // own) that have not ended. The program itself stays a zombie until the test's terminal
 // reaps it, and a zombie still answers kill(pid, 0), so /proc is asked instead.
 std::vector<int> LiveProcessesOfSession(pid_t session) {
-  std::vector<int> live;
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return live;
-  while (const dirent* entry = readdir(proc)) {
-    const int pid = std::atoi(entry->d_name);
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t afterName = text.rfind(')');
-    if (afterName == std::string::npos) continue;
-    std::istringstream fields(text.substr(afterName + 1));
-    char state = 0;
-    int parent = 0, group = 0, sessionId = 0;
-    fields >> state >> parent >> group >> sessionId;
-    if (sessionId == session && state != 'Z' && state != 'X') live.push_back(pid);
-  }
-  closedir(proc);
-  return live;
+  return LiveProcesses([&](const ProcessStat& p) { return p.session == session; });
 }
 
 struct TerminalFaultsE2e : ::testing::Test {

@@ -17,6 +17,7 @@
 #include "platform/cp866.h"
 #include "platform/terminal.h"
 #include "support/fixtures.h"
+#include "support/processes.h"
 #include "support/stand_in_lp.h"
 #include "support/temp_dir.h"
 
@@ -154,22 +155,8 @@ TEST_F(LpPrinterTest, AnLpThatLeavesEarlyFailsTheJob) {
 }
 
 // Processes of the group that have not ended, zombies not counted.
-int LiveMembersOfGroup(int group) {
-  int live = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t afterName = text.rfind(')');
-    if (afterName == std::string::npos) continue;
-    std::istringstream fields(text.substr(afterName + 1));
-    char state = 0;
-    int parent = 0, processGroup = 0;
-    fields >> state >> parent >> processGroup;
-    live += processGroup == group && state != 'Z' && state != 'X';
-  }
-  return live;
+std::size_t LiveMembersOfGroup(int group) {
+  return test::LiveProcesses([&](const test::ProcessStat& p) { return p.group == group; }).size();
 }
 
 std::atomic<bool> gStopAsked{false};
@@ -202,7 +189,7 @@ TEST_F(LpPrinterTest, AStopEndsAnLpThatReadsNothing) {
   const auto gone = std::chrono::steady_clock::now() + 5s;
   while (LiveMembersOfGroup(group) > 0 && std::chrono::steady_clock::now() < gone)
     std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(LiveMembersOfGroup(group), 0);
+  EXPECT_EQ(LiveMembersOfGroup(group), 0u);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/processes.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -89,12 +91,6 @@ struct ScreenCell {
   bool underline = false;
   bool blink = false;
   bool reverse = false;
-};
-
-struct ExitStatus {
-  bool exited = false;  // ended by exit(); otherwise killed by `signal`
-  int code = -1;        // exit code when exited
-  int signal = 0;       // terminating signal when not exited
 };
 
 // The environment the child starts with: this process's own, without the

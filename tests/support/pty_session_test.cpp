@@ -124,15 +124,6 @@ TEST(PtySession, SignalReachesTheChild) {
   EXPECT_FALSE(pty.Signal(SIGTERM));
 }
 
-bool Gone(pid_t pid) {
-  // A killed grandchild may linger as a zombie until its new parent reaps it.
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  const auto close = line.rfind(')');
-  return close != std::string::npos && line.substr(close + 2, 1) == "Z";
-}
-
 TEST(PtySession, LeavesNoProcessBehind) {
   pid_t child = 0;
   pid_t grandchild = 0;
@@ -146,9 +137,10 @@ TEST(PtySession, LeavesNoProcessBehind) {
     grandchild = std::stoi(pty.RowText(at->row).substr(at->col + 2));
     child = pty.Pid();
   }
-  for (int i = 0; i < 100 && !Gone(grandchild); ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_TRUE(Gone(grandchild));
-  EXPECT_TRUE(Gone(child));
+  // A killed grandchild may linger as a zombie until its new parent reaps it.
+  for (int i = 0; i < 100 && !Ended(grandchild); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(Ended(grandchild));
+  EXPECT_TRUE(Ended(child));
 }
 
 TEST(PtySession, StartsInTheGivenDirectoryAndEnvironment) {

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,32 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::optional<ExitStatus> WaitPid(pid_t pid, milliseconds timeout) {
-  const auto end = Clock::now() + timeout;
-  for (;;) {
-    int status = 0;
-    const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) {
-      ExitStatus s;
-      s.exited = WIFEXITED(status);
-      s.code = s.exited ? WEXITSTATUS(status) : 0;
-      s.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-      return s;
-    }
-    if (r < 0 || Clock::now() >= end) return std::nullopt;
-    std::this_thread::sleep_for(milliseconds(10));
-  }
-}
-
-void StopByPid(pid_t& pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  if (!WaitPid(pid, milliseconds(2000))) {
-    kill(pid, SIGKILL);
-    WaitPid(pid, milliseconds(2000));
-  }
-  pid = -1;
-}
+void StopByPid(pid_t& pid) { StopChild(pid, milliseconds(2000)); }
 
 std::vector<char*> Argv(std::vector<std::string>& args) {
   std::vector<char*> v;
@@ -145,7 +119,7 @@ ToolResult RunTool(const std::vector<std::string>& argvIn, const std::string& di
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  result.status = WaitPid(pid, timeout);
+  result.status = WaitForChild(pid, timeout);
   if (!result.status) StopByPid(pid);
   lseek(out, 0, SEEK_SET);
   char buffer[65536];
@@ -322,7 +296,7 @@ void WindowProgram::Signal(int sig) {
 
 std::optional<ExitStatus> WindowProgram::WaitExit(milliseconds timeout) {
   if (pid_ <= 0) return std::nullopt;
-  auto s = WaitPid(pid_, timeout);
+  auto s = WaitForChild(pid_, timeout);
   if (s) pid_ = -1;
   return s;
 }

@@ -16,15 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "support/processes.h"
+
 namespace vand::test {
 
 using std::chrono::milliseconds;
-
-struct ExitStatus {
-  bool exited = false;  // by exit(); else killed by signal
-  int code = 0;
-  int signal = 0;
-};
 
 // A private X server on a display number it chooses itself (-displayfd).
 class XvfbServer {
