@@ -106,12 +106,7 @@ TEST_F(ConsultationE2e, FromTheTitleToSavedSheetsAndOutThroughEsc) {
 
   // Esc in the ion list: the closing drawing, a key, and the terminal is given back.
   Settle();
-  pty.Send("\x1b");
-  ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return p.ScreenText().find("⢸") != std::string::npos; }, 5s))
-      << pty.ScreenText();
-  Settle();
-  pty.Send("q");
-  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(0), 5s));
+  EXPECT_TRUE(EndsThroughTheClosingDrawing(pty, 5s));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/cp866.h"
 #include "support/consultation_keys.h"
 #include "support/fixtures.h"
+#include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/stand_in_lp.h"
 #include "support/temp_dir.h"
@@ -372,11 +373,7 @@ TEST_F(FaultsE2e, AStopEndsALongRead) {
   Start();
   ASSERT_TRUE(pty().WaitFor([](const PtySession& p) { return p.AltScreen(); }, kWait));
   pty().Signal(SIGTERM);
-  const auto status = pty().WaitExit(kWait);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_FALSE(status->exited);
-  EXPECT_EQ(status->signal, SIGTERM);
-  EXPECT_FALSE(pty().AltScreen());
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty(), Exit::Signal(SIGTERM), kWait));
 }
 
 // A dose beyond single precision is error 6 before any result is shown, and the program

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/consultation_keys.h"
+#include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -59,11 +60,7 @@ TEST_F(FlowControlE2e, CtrlSIsAKeyAndTheScreenStillAnswers) {
   EXPECT_TRUE(pty.WaitFor([&](const PtySession&) { return Highlighted(10) && !Highlighted(9); }, kWait))
       << pty.ScreenText();
   // Flow control comes back as it was when the program ends.
-  pty.SendKey(Key::Escape);  // the closing drawing, then a key ends the program
-  ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return !p.Find("Выбеpите"); }, kWait));
-  ASSERT_TRUE(pty.WaitForQuiet(500ms));
-  pty.Send(" ");
-  ASSERT_TRUE(pty.WaitExit(10s).has_value());
+  ASSERT_TRUE(EndsThroughTheClosingDrawing(pty, 10s));
   const termios after = Modes();
   EXPECT_TRUE(after.c_iflag & IXON);
   EXPECT_TRUE(after.c_oflag & ONLCR);
@@ -76,9 +73,7 @@ TEST_F(FlowControlE2e, AStopSignalEndsTheProgramWhileTheTerminalTakesNoOutput) {
   for (int i = 0; i < 40; ++i) pty.SendKey(i % 2 ? Key::Up : Key::Down);
   std::this_thread::sleep_for(200ms);
   pty.Signal(SIGTERM);
-  const auto status = pty.WaitExit(kWait);
-  ASSERT_TRUE(status.has_value()) << "still running with the terminal stopped";
-  EXPECT_EQ(status->signal, SIGTERM);
+  ASSERT_TRUE(EndsAs(pty.WaitExit(kWait), Exit::Signal(SIGTERM))) << "with the terminal stopped";
   const termios after = Modes();
   EXPECT_TRUE(after.c_iflag & IXON);
   EXPECT_TRUE(after.c_lflag & ICANON);
@@ -109,10 +104,7 @@ TEST(FlowControlE2eEnvironment, ATerminalThatCannotPlaceTheCursorIsRefused) {
     if (e.rfind("TERM=", 0) == 0) e = "TERM=dumb";
   pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
   EXPECT_TRUE(pty.WaitForText("cannot place the cursor", kWait)) << pty.ScreenText();
-  const auto status = pty.WaitExit(kWait);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->code, 1);
-  EXPECT_FALSE(pty.AltScreen());
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(1), kWait));
 }
 
 }  // namespace

@@ -539,12 +539,7 @@ TEST_F(KeyStormSoak, TheProgramSurvivesAndStillComputesASodiumConsultation) {
   // And out through Esc, with the terminal given back.
   Settle(queue);
   queue.Close();
-  pty.Send("\x1b");
-  ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return p.ScreenText().find("⢸") != std::string::npos; }, 5s))
-      << pty.ScreenText();
-  pty.WaitForQuiet(300ms);
-  pty.Send("q");
-  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(0), 10s));
+  EXPECT_TRUE(EndsThroughTheClosingDrawing(pty, 10s));
   EXPECT_FALSE(std::filesystem::exists(work / "valt-!!!.err")) << "crash report written";
 }
 

@@ -43,13 +43,7 @@ TEST_F(StartupE2e, TitleScreenGlyphsAndColoursThenTheWayOut) {
 
   pty.SendKey(Key::F5);  // any key goes on
   ASSERT_TRUE(pty.WaitForText("Выбеpите возpаст", 5s)) << pty.ScreenText();
-  pty.Send("\x1b");  // Esc in the age list: the closing drawing
-  ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return p.ScreenText().find("⢸") != std::string::npos; }, 5s))
-      << pty.ScreenText();
-  ASSERT_TRUE(pty.WaitForQuiet(300ms));
-  EXPECT_TRUE(pty.IsRunning());
-  pty.Send("q");
-  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(0), 5s));
+  EXPECT_TRUE(EndsThroughTheClosingDrawing(pty, 5s));
 }
 
 TEST_F(StartupE2e, SigtermGivesTheTerminalBack) {
@@ -97,9 +91,7 @@ TEST(StartupE2eEnvironment, AnUnknownTerminalTypeIsExplained) {
     if (e.rfind("TERM=", 0) == 0) e = "TERM=no-such-terminal";
   pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
   EXPECT_TRUE(pty.WaitForText("unknown", 5s)) << pty.ScreenText();
-  const auto status = pty.WaitExit(5s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->code, 1);
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(1), 5s));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "install/run_command.h"
 #include "support/consultation_keys.h"
 #include "support/fixtures.h"
+#include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -190,13 +191,10 @@ TEST_F(Installed, HelpVersionAndAWrongArgument) {
 TEST_F(Installed, AWrongArgumentLeavesTheTerminalAlone) {
   PtySession pty;
   pty.Start({Usr("bin/vandorisema").string(), "-x"});
-  const auto status = pty.WaitExit(kWait);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->code, 2);
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(2), kWait));
   pty.Pump(100ms);
   // The one line and nothing else: no alternate screen, no modes, no colours.
   EXPECT_EQ(pty.Transcript(), "vandorisema: unknown argument '-x'; usage: vandorisema [--window | --help | --version]\r\n");
-  EXPECT_FALSE(pty.AltScreen());
 }
 
 TEST_F(Installed, TheMenuEntryIsValid) {

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "support/program_end.h"
 #include "support/temp_dir.h"
 
 namespace vand::test {
@@ -57,13 +58,8 @@ TEST(PtySession, ShowsGlyphsColoursAndModesAsATerminalWould) {
 
   pty.ResetBytesReceived();
   ASSERT_TRUE(pty.Send(keys::Enter));
-  const auto status = pty.WaitExit(5s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 3);
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(3), 5s));
   EXPECT_FALSE(pty.IsRunning());
-  EXPECT_FALSE(pty.AltScreen());
-  EXPECT_TRUE(pty.CursorVisible());
   EXPECT_EQ(pty.Cell(1, 1).text, " ");  // the normal screen, untouched underneath
   EXPECT_GT(pty.BytesReceived(), 0u);
 }
@@ -117,10 +113,7 @@ TEST(PtySession, SignalReachesTheChild) {
   PtySession pty;
   pty.Start({"sleep", "100"});
   ASSERT_TRUE(pty.Signal(SIGTERM));
-  const auto status = pty.WaitExit(2s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_FALSE(status->exited);
-  EXPECT_EQ(status->signal, SIGTERM);
+  EXPECT_TRUE(EndsAs(pty.WaitExit(2s), Exit::Signal(SIGTERM)));
   EXPECT_FALSE(pty.Signal(SIGTERM));
 }
 
