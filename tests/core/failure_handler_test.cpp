@@ -17,6 +17,7 @@
 #include "errors/file_io.h"
 #include "platform/cp866.h"
 #include "support/fakes.h"
+#include "support/recording_terminal.h"
 #include "support/temp_dir.h"
 #include "ui/screen_kit.h"
 
@@ -143,28 +144,10 @@ TEST_F(Handler, ALostTerminalPassesThroughTheHandler) {
   EXPECT_THROW(HandleRunTimeError(machine, RunTimeError(53)), TerminalClosed);
 }
 
-// Forwards to the scripted terminal and keeps the screen as it stood at every key wait.
-struct RecordingTerminal final : Terminal {
-  FakeTerminal script;
-  struct Shown {
-    DisplayMode mode;
-    TextPage text;
-  };
-  std::vector<Shown> atWaits;
-
-  void Present(const DisplayState& d) override { script.Present(d); }
-  std::optional<TermKey> ReadKey(bool wait) override {
-    if (wait) atWaits.push_back({script.lastDisplay.mode, script.lastText});
-    return script.ReadKey(wait);
-  }
-  void Bell() override { script.Bell(); }
-  void Tone(int hertz, int ticks, bool startsRun) override { script.Tone(hertz, ticks, startsRun); }
-};
-
 struct Program : ::testing::Test {
   test::TempDir dir;
   test::CurrentDirectory cd{dir.Path()};
-  RecordingTerminal term;
+  test::RecordingTerminal term;
   VirtualClock clock;
   test::FakePrinter printer;
   Session s{term, clock, printer};
@@ -172,9 +155,9 @@ struct Program : ::testing::Test {
   void ScriptBoxTitleAndClosing() {
     // The box, the title screen, the age list left with Esc, then the closing drawing
     // (whose polls find nothing).
-    term.script.Type("a").Type("b").Esc().Idle(1000).Type("c");
+    term.fake.Type("a").Type("b").Esc().Idle(1000).Type("c");
   }
-  void ExpectTitleScreen(const RecordingTerminal::Shown& shown) {
+  void ExpectTitleScreen(const test::RecordingTerminal::Shown& shown) {
     EXPECT_EQ(shown.mode, DisplayMode::Text);
     EXPECT_EQ(test::RowText(shown.text, 25, 5, 43), "Когда прочтете, нажмите любую клавишу !");
     EXPECT_EQ(test::RowText(shown.text, 12, 19, 62), std::string(44, ' '));  // the box is gone
@@ -184,13 +167,13 @@ struct Program : ::testing::Test {
 TEST_F(Program, WithoutTheNormsFileTheBoxOfError53ComesFirstThenTheTitleScreen) {
   ScriptBoxTitleAndClosing();
   EXPECT_EQ(RunProgram(s).farewell, "");
-  ASSERT_EQ(term.atWaits.size(), 4u);
-  EXPECT_EQ(test::RowText(term.atWaits[0].text, 12, 26, 56), "File not found (Файл не найден)");
-  EXPECT_EQ(test::RowText(term.atWaits[0].text, 13, 22, 60), "По заданному маршруту и имени файла нет");
-  ExpectTitleScreen(term.atWaits[1]);
-  EXPECT_EQ(test::RowText(term.atWaits[2].text, 6, 29, 52), " ║  Выбеpите возpаст  ║ ");
-  EXPECT_EQ(term.atWaits[3].mode, DisplayMode::Graphics);
-  EXPECT_EQ(term.script.tones.size(), 4u);
+  ASSERT_EQ(term.atKeyWaits.size(), 4u);
+  EXPECT_EQ(test::RowText(term.atKeyWaits[0].text, 12, 26, 56), "File not found (Файл не найден)");
+  EXPECT_EQ(test::RowText(term.atKeyWaits[0].text, 13, 22, 60), "По заданному маршруту и имени файла нет");
+  ExpectTitleScreen(term.atKeyWaits[1]);
+  EXPECT_EQ(test::RowText(term.atKeyWaits[2].text, 6, 29, 52), " ║  Выбеpите возpаст  ║ ");
+  EXPECT_EQ(term.atKeyWaits[3].mode, DisplayMode::Graphics);
+  EXPECT_EQ(term.fake.tones.size(), 4u);
   for (const auto& row : s.norms.entries)
     for (float entry : row) EXPECT_EQ(entry, 0.0f);
   EXPECT_FALSE(std::filesystem::exists(kCrashReportFileName));
@@ -200,10 +183,10 @@ TEST_F(Program, AShortNormsFileShowsTheBoxOfError62AndKeepsTheEntriesRead) {
   dir.Write(kNormsFileName, "1,2,3,4,5,6,7,8,9,10,11,12,13,14\r\n0.5,1.5\r\n");
   ScriptBoxTitleAndClosing();
   EXPECT_EQ(RunProgram(s).farewell, "");
-  ASSERT_EQ(term.atWaits.size(), 4u);
-  EXPECT_EQ(test::RowText(term.atWaits[0].text, 12, 30, 51), "Input past end of file");
-  EXPECT_EQ(test::RowText(term.atWaits[0].text, 13, 26, 56), "Попытка ввода после конца файла");
-  ExpectTitleScreen(term.atWaits[1]);
+  ASSERT_EQ(term.atKeyWaits.size(), 4u);
+  EXPECT_EQ(test::RowText(term.atKeyWaits[0].text, 12, 30, 51), "Input past end of file");
+  EXPECT_EQ(test::RowText(term.atKeyWaits[0].text, 13, 26, 56), "Попытка ввода после конца файла");
+  ExpectTitleScreen(term.atKeyWaits[1]);
   for (int age = 1; age <= 14; ++age) EXPECT_EQ(s.norms.N(1, age), static_cast<float>(age)) << age;
   EXPECT_EQ(s.norms.N(2, 1), 0.5f);
   EXPECT_EQ(s.norms.N(2, 2), 1.5f);
@@ -217,10 +200,10 @@ TEST_F(Program, ANormsFileThatCannotBeReachedIsExplainedNotReported) {
   std::filesystem::create_symlink(kNormsFileName, kNormsFileName);
   ScriptBoxTitleAndClosing();
   EXPECT_EQ(RunProgram(s).farewell, "");
-  ASSERT_EQ(term.atWaits.size(), 4u);
-  EXPECT_EQ(test::RowText(term.atWaits[0].text, 12, 29, 50), "Path/File access error");
-  EXPECT_EQ(test::RowText(term.atWaits[0].text, 13, 26, 54), "Ошибка в пути доступа к файлу");
-  ExpectTitleScreen(term.atWaits[1]);
+  ASSERT_EQ(term.atKeyWaits.size(), 4u);
+  EXPECT_EQ(test::RowText(term.atKeyWaits[0].text, 12, 29, 50), "Path/File access error");
+  EXPECT_EQ(test::RowText(term.atKeyWaits[0].text, 13, 26, 54), "Ошибка в пути доступа к файлу");
+  ExpectTitleScreen(term.atKeyWaits[1]);
   EXPECT_FALSE(std::filesystem::exists(kCrashReportFileName));
 }
 
