@@ -16,6 +16,7 @@
 #include "errors/explanations.h"
 #include "errors/file_io.h"
 #include "platform/cp866.h"
+#include "support/fake_machine.h"
 #include "support/fakes.h"
 #include "support/recording_terminal.h"
 #include "support/temp_dir.h"
@@ -41,12 +42,9 @@ std::optional<std::string> FailUnder(Machine& m, std::uint16_t line, const RunTi
   }
 }
 
-struct Handler : ::testing::Test {
+struct Handler : ::testing::Test, test::FakeMachine {
   test::TempDir dir;
   test::CurrentDirectory cd{dir.Path()};
-  FakeTerminal term;
-  VirtualClock clock;
-  Machine m{term, clock};
 };
 
 TEST_F(Handler, ExplainsEveryRowOfTheTableInTheAlertBoxAndStartsOver) {
