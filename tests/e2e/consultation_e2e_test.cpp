@@ -40,10 +40,7 @@ struct ConsultationE2e : ::testing::Test {
     Answer(pty, sodium, ConsultationScreen::IonList);
     ASSERT_TRUE(PlayConsultation(pty, sodium, ConsultationScreen::Concentration, ConsultationScreen::Results));
     Settle();
-    EXPECT_EQ(CellsText(pty, 7, 23, 37), "15 лет и более.");
-    EXPECT_EQ(CellsText(pty, 7, 46, 50), " 70.0");
-    EXPECT_EQ(CellsText(pty, 16, 50, 55), " 126.0");
-    EXPECT_EQ(CellsText(pty, 17, 50, 59), " 146.5 мл.");
+    EXPECT_TRUE(ShowsSodiumResults(pty));
     ASSERT_TRUE(PlayConsultation(pty, sodium, ConsultationScreen::Results, ConsultationScreen::FileName));
   }
 

@@ -83,10 +83,10 @@ struct FaultsE2e : ::testing::Test {
   // output list.
   void ToOutputList() { ASSERT_TRUE(PlayConsultation(pty(), sodium, Screen::Title, Screen::OutputList)); }
 
+  // From the output list.
   void Print() {
     ConsultationKeys keys = sodium;
     keys.print = true;
-    ToOutputList();
     Answer(pty(), keys, Screen::OutputList);
   }
 
@@ -225,22 +225,18 @@ TEST_P(FailingPrint, IsExplainedAndKeepsTheResults) {
   const fs::path bin = dir / "bin";
   fs::create_directory(bin);
   if (GetParam().lp) StandInLp(dir, GetParam().lp);
-  auto env = DefaultTerminalEnvironment();
-  env.push_back("PATH=" + bin.string());
-  Start({VAND_BINARY}, env);
+  Start({VAND_BINARY}, DefaultTerminalEnvironment({"PATH=" + bin.string()}));
   ToOutputList();
   ASSERT_TRUE(pty().WaitForQuiet(150ms));  // the list drawn whole
   const std::string results = pty().ScreenText();
-  pty().SendKey(Key::Down);
-  pty().Send("\r");
+  Print();
   ExpectExplained(GetParam().explanation);
   if (GetParam().lp) {
     EXPECT_EQ(dir.Read("lp-called"), "-t Вандорисема: Натpий -o document-format=text/plain");
   }
   // A key: the output list over the same results, the box gone without a trace.
   pty().Send(" ");
-  ASSERT_TRUE(pty().WaitFor([&](const PtySession& p) { return p.ScreenText() == results; }, kWait))
-      << pty().ScreenText();
+  ASSERT_TRUE(ShowsAgain(pty(), results));
   pty().SendKey(Key::End);
   pty().Send("\r");
   Expect("Введите название файла?");
@@ -257,9 +253,8 @@ TEST_F(FaultsE2e, ASpoolerThatTalksLeavesTheScreenAlone) {
   const fs::path bin = StandInLp(dir,
                                  "/bin/cat > printed\necho 'request id is pdf-1 (0 file(s))'\necho 'lp: warning' >&2\n"
                                  "printf '\\033[2J\\033[1;1HJUNK' >&2\n");
-  auto env = DefaultTerminalEnvironment();
-  env.push_back("PATH=" + bin.string());
-  Start({VAND_BINARY}, env);
+  Start({VAND_BINARY}, DefaultTerminalEnvironment({"PATH=" + bin.string()}));
+  ToOutputList();
   Print();
   Expect("Для какого иона pасчет?");
   ASSERT_TRUE(pty().WaitForQuiet(200ms));

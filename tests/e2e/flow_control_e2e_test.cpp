@@ -99,10 +99,7 @@ TEST(FlowControlE2eEnvironment, ATerminalThatCannotPlaceTheCursorIsRefused) {
   TempDir dir;
   dir.CopyData("baza.dat");
   PtySession pty;
-  auto env = DefaultTerminalEnvironment();
-  for (auto& e : env)
-    if (e.rfind("TERM=", 0) == 0) e = "TERM=dumb";
-  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
+  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, DefaultTerminalEnvironment({"TERM=dumb"}));
   EXPECT_TRUE(pty.WaitForText("cannot place the cursor", kWait)) << pty.ScreenText();
   EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(1), kWait));
 }

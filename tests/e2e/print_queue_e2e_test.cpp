@@ -453,7 +453,7 @@ TEST_P(RefusedPrint, IsExplainedAndKeepsTheResults) {
   ASSERT_TRUE(pty.WaitFor(shown, kWait)) << pty.ScreenText();
   // A key: the output list over the same results, the box gone without a trace.
   pty.Send(" ");
-  ASSERT_TRUE(pty.WaitFor([&](const PtySession& p) { return p.ScreenText() == results; }, kWait)) << pty.ScreenText();
+  ASSERT_TRUE(ShowsAgain(pty, results));
   EXPECT_EQ(scheduler.Client({"lpstat", "-W", "all", "-o"}).output, "");  // nothing was queued
   EXPECT_FALSE(fs::exists(output));
 }

@@ -269,10 +269,9 @@ struct KeyStormSoak : ::testing::Test {
     const std::string flag = (dir / "bin/failed-last").string();
     const auto bin =
         StandInLp(dir, "if [ -e '" + flag + "' ]; then rm -f '" + flag + "'; exit 0; fi\n: > '" + flag + "'\nexit 1\n");
-    auto env = DefaultTerminalEnvironment();
     const char* path = std::getenv("PATH");
-    env.push_back("PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
-    pty.Start({VAND_BINARY}, work, 25, 80, env);
+    pty.Start({VAND_BINARY}, work, 25, 80,
+              DefaultTerminalEnvironment({"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")}));
   }
 
   bool Shows(std::string_view text) const { return pty.Find(text).has_value(); }
@@ -527,9 +526,7 @@ TEST_F(KeyStormSoak, TheProgramSurvivesAndStillComputesASodiumConsultation) {
   sodium.fileName = "check.txt";
   ASSERT_TRUE(PlayConsultation(pty, sodium, ConsultationScreen::AgeList, ConsultationScreen::Results));
   Settle(queue);
-  EXPECT_EQ(CellsText(pty, 7, 23, 37), "15 лет и более.");
-  EXPECT_EQ(CellsText(pty, 16, 50, 55), " 126.0");
-  EXPECT_EQ(CellsText(pty, 17, 50, 55), " 146.5");
+  EXPECT_TRUE(ShowsSodiumResults(pty));
   ASSERT_TRUE(PlayConsultation(pty, sodium, ConsultationScreen::Results, ConsultationScreen::FileName));
   Answer(pty, sodium, ConsultationScreen::FileName);
   ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::IonList));

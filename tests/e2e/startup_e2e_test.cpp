@@ -71,10 +71,7 @@ TEST_F(StartupE2e, ASmallTerminalShowsANoticeUntilItFits) {
 }
 
 TEST_F(StartupE2e, EightColourTerminalsShowBrightColoursInBold) {
-  auto env = DefaultTerminalEnvironment();
-  for (auto& e : env)
-    if (e.rfind("TERM=", 0) == 0) e = "TERM=xterm";
-  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
+  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, DefaultTerminalEnvironment({"TERM=xterm"}));
   ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s));
   const ScreenCell cell = pty.Cell(25, 5);  // yellow on blue: brown in bold, on blue
   EXPECT_EQ(cell.fg.index, 3);
@@ -86,10 +83,7 @@ TEST_F(StartupE2e, EightColourTerminalsShowBrightColoursInBold) {
 TEST(StartupE2eEnvironment, AnUnknownTerminalTypeIsExplained) {
   TempDir dir;
   PtySession pty;
-  auto env = DefaultTerminalEnvironment();
-  for (auto& e : env)
-    if (e.rfind("TERM=", 0) == 0) e = "TERM=no-such-terminal";
-  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
+  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, DefaultTerminalEnvironment({"TERM=no-such-terminal"}));
   EXPECT_TRUE(pty.WaitForText("unknown", 5s)) << pty.ScreenText();
   EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(1), 5s));
 }

@@ -41,9 +41,7 @@ struct TerminalFaultsE2e : ::testing::Test {
     dir.CopyData("baza.dat");
     // A print spooler that takes its time, first on PATH.
     const auto bin = StandInLp(dir, "sleep 30\n");
-    auto env = DefaultTerminalEnvironment();
-    env.push_back("PATH=" + bin.string() + ":/usr/bin:/bin");
-    pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
+    pty.Start({VAND_BINARY}, dir.Path(), 25, 80, DefaultTerminalEnvironment({"PATH=" + bin.string() + ":/usr/bin:/bin"}));
   }
   void Expect(std::string_view text) { ASSERT_TRUE(Shows(pty, text, kWait)); }
 
@@ -158,8 +156,7 @@ TEST_F(TerminalFaultsE2e, AWindowTooSmallShowsTheNoticeAndThenTheScreenIntact) {
   EXPECT_FALSE(pty.Find("Введите массу тела").has_value()) << "drawn clipped:\n" << pty.ScreenText();
 
   pty.Resize(25, 80);
-  ASSERT_TRUE(pty.WaitFor([&](const PtySession& p) { return p.ScreenText() == before; }, kWait))
-      << "before:\n" << before << "\nafter:\n" << pty.ScreenText();
+  ASSERT_TRUE(ShowsAgain(pty, before, kWait));
   EXPECT_EQ(pty.CursorPosition(), cursor);
   EXPECT_TRUE(pty.CursorVisible());
   // The line read goes on where it was.

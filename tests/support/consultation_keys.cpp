@@ -75,6 +75,26 @@ void Answer(PtySession& pty, const ConsultationKeys& keys, ConsultationScreen sc
   return ShowsScreen(pty, to);
 }
 
+::testing::AssertionResult ShowsAgain(PtySession& pty, const std::string& screen, std::chrono::milliseconds timeout) {
+  if (pty.WaitFor([&](const PtySession& p) { return p.ScreenText() == screen; }, timeout))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "before:\n" << screen << "\nafter:\n" << pty.ScreenText();
+}
+
+::testing::AssertionResult ShowsSodiumResults(const PtySession& pty) {
+  struct Shown {
+    int row, from, to;
+    std::string_view text;
+  };
+  static constexpr Shown kShown[] = {
+      {7, 23, 37, "15 лет и более."}, {7, 46, 50, " 70.0"}, {16, 50, 55, " 126.0"}, {17, 50, 59, " 146.5 мл."}};
+  for (const Shown& s : kShown)
+    if (CellsText(pty, s.row, s.from, s.to) != s.text)
+      return ::testing::AssertionFailure() << "row " << s.row << " shows \"" << CellsText(pty, s.row, s.from, s.to)
+                                           << "\" in place of \"" << s.text << "\"\n" << pty.ScreenText();
+  return ::testing::AssertionSuccess();
+}
+
 bool ListRowHighlighted(const PtySession& pty, int row) { return pty.Cell(row, 34).bg.index == kBlue256; }
 
 std::string CellsText(const PtySession& pty, int row, int from, int to) {

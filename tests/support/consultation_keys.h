@@ -46,6 +46,15 @@ void Answer(PtySession& pty, const ConsultationKeys& keys, ConsultationScreen sc
 ::testing::AssertionResult PlayConsultation(PtySession& pty, const ConsultationKeys& keys, ConsultationScreen from,
                                             ConsultationScreen to);
 
+// The whole screen is `screen` again (ScreenText), as it stood before a box or a resize;
+// a failure shows both.
+::testing::AssertionResult ShowsAgain(PtySession& pty, const std::string& screen,
+                                      std::chrono::milliseconds timeout = kScreenWait);
+
+// The results screen of the consultation as ConsultationKeys has it: the age group, the
+// mass, and the sodium figures.
+::testing::AssertionResult ShowsSodiumResults(const PtySession& pty);
+
 // The highlight of the age and ion lists: a blue background (#0000AA, which a 256-colour
 // terminal shows as 19) in the list's column 34.
 inline constexpr int kBlue256 = 19;

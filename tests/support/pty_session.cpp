@@ -142,11 +142,15 @@ struct PtySessionCallbacks {
   }
 };
 
-std::vector<std::string> DefaultTerminalEnvironment() {
+std::vector<std::string> DefaultTerminalEnvironment(const std::vector<std::string>& changes) {
   // The data places point nowhere, so that norms installed on this machine or kept by
   // its user never stand in for a file a test has left out of its directory.
-  return {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS",
-          "XDG_DATA_HOME=/nonexistent/vandorisema-test", "XDG_DATA_DIRS=/nonexistent/vandorisema-test"};
+  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS",
+                                  "XDG_DATA_HOME=/nonexistent/vandorisema-test",
+                                  "XDG_DATA_DIRS=/nonexistent/vandorisema-test"};
+  // Applied in order, so that a later change of a name wins.
+  env.insert(env.end(), changes.begin(), changes.end());
+  return env;
 }
 
 PtySession::PtySession() = default;

@@ -95,8 +95,9 @@ struct ScreenCell {
 
 // The environment the child starts with: this process's own, without the
 // variables that would override the pty's size or the locale, with the data
-// places pointing nowhere, plus these.
-std::vector<std::string> DefaultTerminalEnvironment();
+// places pointing nowhere, plus these; then the test's own `changes` ("NAME=value"
+// overriding, "NAME" removed).
+std::vector<std::string> DefaultTerminalEnvironment(const std::vector<std::string>& changes = {});
 
 class PtySession {
  public:
