@@ -61,56 +61,10 @@ std::string FindProgram(const std::string& name) {
   return "";
 }
 
-struct CommandResult {
-  int status = -1;     // the exit status, -1 when it did not end by itself
-  std::string output;  // standard output and error together
-};
-
-// Runs a command without a shell with extra environment entries, its output captured.
-CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
-  std::vector<std::string> envStrings;
-  const auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (std::none_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& x) { return name(x) == name(entry); }))
-      envStrings.push_back(entry);
-  }
-  envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> envp, args;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> words = argv;
-  for (auto& s : words) args.push_back(s.data());
-  args.push_back(nullptr);
-  int out[2];
-  CommandResult result;
-  if (pipe2(out, O_CLOEXEC) != 0) return result;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-  pid_t pid = 0;
-  const int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (err != 0) {
-    close(out[0]);
-    result.output = "cannot start " + argv[0];
-    return result;
-  }
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(out[0]);
-  // Its output has ended: it has ended too, or soon will.
-  const auto status = WaitForChild(pid, kJobWait);
-  if (!status) StopChild(pid, 1s);
-  if (status && status->exited) result.status = status->code;
-  return result;
+// Runs a command without a shell, with entries of its own in the environment; its output
+// and errors together.
+ProgramRun RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+  return RunProgram(argv, EnvironmentWith(extraEnv), kJobWait, /*withErrors=*/true);
 }
 
 // A cupsd of the test's own. The destructor stops it by its process id.
@@ -200,18 +154,19 @@ class PrivateScheduler {
             "HOME=" + (root_ / "client").string()};
   }
 
-  CommandResult Client(std::vector<std::string> argv) const {
+  ProgramRun Client(std::vector<std::string> argv) const {
     fs::create_directories(root_ / "client");
     argv[0] = FindProgram(argv[0]);
     return RunCommand(argv, ClientEnvironment());
   }
 
   ::testing::AssertionResult Admin(const std::vector<std::string>& argv) const {
-    const CommandResult r = Client(argv);
-    if (r.status == 0) return ::testing::AssertionSuccess();
+    const ProgramRun r = Client(argv);
+    if (r.Succeeded()) return ::testing::AssertionSuccess();
     std::string words;
     for (const auto& w : argv) words += w + " ";
-    return ::testing::AssertionFailure() << words << "ended with " << r.status << ": " << r.output;
+    return ::testing::AssertionFailure() << words << "ended with " << (r.status ? r.status->code : -1) << ": "
+                                         << r.output;
   }
 
   // Waits until a job has completed; false (with the logs) when it has not in time.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vand::test {
@@ -24,6 +25,20 @@ std::optional<ExitStatus> WaitForChild(pid_t pid, std::chrono::milliseconds time
 // Asks the child to end (SIGTERM), kills it if it has not within `grace`, and reaps it;
 // `wholeGroup` also kills what it started in its process group. `pid` is -1 afterwards.
 void StopChild(pid_t& pid, std::chrono::milliseconds grace, bool wholeGroup = false);
+
+// This process's environment with the changes applied in order: "NAME=value" sets NAME,
+// a bare "NAME" removes it.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes);
+
+// A program run to its end without a shell: its exit (nullopt when it had not ended within
+// the time and was stopped) and its standard output, with its errors too if asked for.
+struct ProgramRun {
+  std::optional<ExitStatus> status;
+  std::string output;
+  bool Succeeded() const { return status && status->exited && status->code == 0; }
+};
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                      std::chrono::milliseconds timeout, bool withErrors = false);
 
 // A process's own fields of /proc/<pid>/stat.
 struct ProcessStat {

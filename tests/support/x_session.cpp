@@ -33,13 +33,8 @@ std::vector<char*> Argv(std::vector<std::string>& args) {
 
 // The environment of the child: ours, with DISPLAY set and the speaker silent.
 std::vector<std::string> ChildEnvironment(const std::string& display) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string_view v(*e);
-    if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("SDL_")) continue;
-    env.emplace_back(v);
-  }
-  env.push_back("DISPLAY=" + display);
+  std::vector<std::string> env = EnvironmentWith({"WAYLAND_DISPLAY", "DISPLAY=" + display});
+  std::erase_if(env, [](const std::string& v) { return v.starts_with("SDL_"); });
   env.push_back("SDL_AUDIODRIVER=dummy");
   return env;
 }
@@ -102,31 +97,8 @@ XvfbServer::~XvfbServer() { StopByPid(pid_); }
 
 void XvfbServer::Kill() { StopByPid(pid_); }
 
-ToolResult RunTool(const std::vector<std::string>& argvIn, const std::string& display, milliseconds timeout) {
-  ToolResult result;
-  char path[] = "/tmp/vand-tool-XXXXXX";
-  const int out = mkstemp(path);
-  if (out < 0) return result;
-  unlink(path);
-  auto args = argvIn;
-  auto env = ChildEnvironment(display);
-  auto argv = Argv(args);
-  auto envp = Argv(env);
-  pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0), dup2(out, 1), dup2(null, 2);
-    execvpe(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  result.status = WaitForChild(pid, timeout);
-  if (!result.status) StopByPid(pid);
-  lseek(out, 0, SEEK_SET);
-  char buffer[65536];
-  ssize_t n;
-  while ((n = read(out, buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(n));
-  close(out);
-  return result;
+ProgramRun RunTool(const std::vector<std::string>& argv, const std::string& display, milliseconds timeout) {
+  return RunProgram(argv, ChildEnvironment(display), timeout);
 }
 
 std::uint32_t Screenshot::Pixel(int x, int y) const {

@@ -39,12 +39,8 @@ class XvfbServer {
   std::string display_;
 };
 
-struct ToolResult {
-  std::optional<ExitStatus> status;  // nullopt: it did not end in time and was killed
-  std::string output;                // standard output
-};
-// Runs a tool (xdotool, import) on the display, without a shell.
-ToolResult RunTool(const std::vector<std::string>& argv, const std::string& display,
+// Runs a tool (xdotool, import) on the display, without a shell; its standard output.
+ProgramRun RunTool(const std::vector<std::string>& argv, const std::string& display,
                    milliseconds timeout = milliseconds(10000));
 
 // One shot of the whole screen, 8-bit RGB.
