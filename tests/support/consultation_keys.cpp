@@ -4,9 +4,10 @@ namespace vand::test {
 
 namespace {
 
-// A text that only that screen shows, by ConsultationScreen.
+// A text that only that screen shows, by ConsultationScreen. The title's is on its last
+// row, the last to be drawn; an alert box says the same without the space before "!".
 constexpr std::string_view kScreenMarks[] = {
-    "Расчет коррекции электролитного баланса",
+    "Когда прочтете, нажмите любую клавишу !",
     "Выбеpите возpаст",
     "Введите массу тела больного, в кг?",
     "На сколько часов от суток пpоводится pасчет?",
