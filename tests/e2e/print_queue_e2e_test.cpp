@@ -183,6 +183,13 @@ class PrivateScheduler {
                                          << Logs();
   }
 
+  // The queue "pdf", the default, writing its PDF into `output`.
+  ::testing::AssertionResult AddDefaultPdfQueue(const fs::path& output) const {
+    if (auto added = Admin({"lpadmin", "-p", "pdf", "-E", "-v", "file://" + output.string(), "-P", kPdfDriver}); !added)
+      return added;
+    return Admin({"lpadmin", "-d", "pdf"});
+  }
+
   std::string Logs() const {
     return ReadFile(root_ / "log/cupsd.out") + ReadFile(root_ / "log/error_log");
   }
@@ -337,8 +344,7 @@ std::string PdfTitle(const std::string& pdf) {
 
 TEST_F(PrintQueueE2e, APdfQueuePrintsTheSheetInCyrillicWithItsFrame) {
   const fs::path output = spool / "printed.pdf";
-  ASSERT_TRUE(scheduler.Admin({"lpadmin", "-p", "pdf", "-E", "-v", "file://" + output.string(), "-P", kPdfDriver}));
-  ASSERT_TRUE(scheduler.Admin({"lpadmin", "-d", "pdf"}));
+  ASSERT_TRUE(scheduler.AddDefaultPdfQueue(output));
   StartProgram();
   ASSERT_NO_FATAL_FAILURE(PrintOneConsultation());
   // Queued: the program is back at the ion list, no explanation in between.
@@ -394,8 +400,7 @@ struct RefusedPrint : PrintQueueE2e, ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(RefusedPrint, IsExplainedAndKeepsTheResults) {
   const fs::path output = spool / "printed.pdf";
-  ASSERT_TRUE(scheduler.Admin({"lpadmin", "-p", "pdf", "-E", "-v", "file://" + output.string(), "-P", kPdfDriver}));
-  ASSERT_TRUE(scheduler.Admin({"lpadmin", "-d", "pdf"}));
+  ASSERT_TRUE(scheduler.AddDefaultPdfQueue(output));
   if (GetParam().queueRejects) {
     ASSERT_TRUE(scheduler.Admin({"cupsreject", "pdf"}));
   }
