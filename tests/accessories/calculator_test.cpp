@@ -6,20 +6,18 @@
 #include <string>
 #include <utility>
 
-#include "support/fakes.h"
+#include "support/fake_machine.h"
 #include "ui/keys.h"
 
 namespace vand {
 namespace {
 
-using test::FakeTerminal;
 using test::RowText;
-using test::VirtualClock;
 
 // An extended key inside a key script: code 0 and the scan code, as the program sees it.
 std::string Ext(std::uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
-struct CalculatorFixture {
+struct CalculatorFixture : test::FakeMachine {
   // The calculator opened from a prompt step: the function keys carry marker plus Enter.
   explicit CalculatorFixture(std::string_view keys) {
     SetKeyMarkers(m.console, true);
@@ -32,10 +30,6 @@ struct CalculatorFixture {
   }
   std::string Display(std::size_t width = 16) const { return RowText(m.console, 22, 57, 56 + static_cast<int>(width)); }
   std::string Sign() const { return RowText(m.console, 22, 53, 53); }
-
-  FakeTerminal term;
-  VirtualClock clock;
-  Machine m{term, clock};
 };
 
 struct DisplayCase {

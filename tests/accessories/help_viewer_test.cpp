@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "support/recording_terminal.h"
+#include "support/fake_machine.h"
 #include "support/temp_dir.h"
 #include "platform/cp866.h"
 #include "ui/keys.h"
@@ -16,9 +16,7 @@ namespace vand {
 namespace {
 
 namespace fs = std::filesystem;
-using test::RecordingTerminal;
 using test::RowText;
-using test::VirtualClock;
 
 // Nine characters, as the screen shows them.
 std::string Label(int line) {
@@ -52,12 +50,9 @@ std::string Window(const TextPage& frame) {
 }
 std::string Window(int first) { return Label(first) + " .. " + Label(first + 14); }
 
-struct HelpFixture {
+struct HelpFixture : test::RecordingMachine {
   test::TempDir dir;
   test::CurrentDirectory cd{dir.Path()};
-  RecordingTerminal term;
-  VirtualClock clock;
-  Machine m{term, clock};
   test::FakeTerminal& script = term.fake;
 };
 

@@ -5,19 +5,14 @@
 #include <set>
 #include <string>
 
-#include "support/recording_terminal.h"
+#include "support/fake_machine.h"
 #include "ui/keys.h"
 
 namespace vand {
 namespace {
 
-using test::RecordingTerminal;
-using test::VirtualClock;
 
-struct SaverFixture {
-  RecordingTerminal term;
-  VirtualClock clock;
-  Machine m{term, clock};
+struct SaverFixture : test::RecordingMachine {
   test::FakeTerminal& script = term.fake;
 };
 

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/fixtures.h"
+
 namespace vand {
 namespace {
 
@@ -41,11 +43,7 @@ TEST(ClosingFigure, TheLineHasLength) {
 }
 
 TEST(ClosingFigure, CommittedPointsAreTheOnesTheScriptGenerates) {
-  const auto read = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  };
+  const auto read = [](const std::string& path) { return test::ExistingFileBytes(path); };
   const std::string generated = std::string(VAND_BUILD_DIR) + "/closing_figure.cpp";
   EXPECT_TRUE(read(generated) == read(std::string(VAND_SOURCE_DIR) + "/src/core/closing_figure.cpp"))
       << "src/core/closing_figure.cpp differs from what tools/closing_figure.py generates; run the script";

@@ -16,7 +16,9 @@
 #include "errors/explanations.h"
 #include "errors/file_io.h"
 #include "platform/cp866.h"
+#include "support/fake_machine.h"
 #include "support/fakes.h"
+#include "support/recording_terminal.h"
 #include "support/temp_dir.h"
 #include "ui/screen_kit.h"
 
@@ -24,17 +26,8 @@ namespace vand {
 namespace {
 
 using test::FakeTerminal;
+using test::ReadFile;
 using test::VirtualClock;
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 std::string Cp(const char* utf8) { return *Utf8ToCp866(utf8); }
 
@@ -49,12 +42,9 @@ std::optional<std::string> FailUnder(Machine& m, std::uint16_t line, const RunTi
   }
 }
 
-struct Handler : ::testing::Test {
+struct Handler : ::testing::Test, test::FakeMachine {
   test::TempDir dir;
   test::CurrentDirectory cd{dir.Path()};
-  FakeTerminal term;
-  VirtualClock clock;
-  Machine m{term, clock};
 };
 
 TEST_F(Handler, ExplainsEveryRowOfTheTableInTheAlertBoxAndStartsOver) {
@@ -105,7 +95,7 @@ TEST_F(Handler, UnexplainedFailureAppendsTheReportOfTheScreenAtTheMomentOfTheFai
   expected += "\x18/\x19" + Cp("-вверх/вниз Home/End-сам.верх/низ Enter-выбор Esc/F10-выход F1-Help") +
               std::string(10, ' ') + "\r\n";
   expected += "\r\n" + Cp("Ошибка N 2 в строке 10 ") + "\r\n" + rule + "\r\n";
-  EXPECT_EQ(ReadWholeFile(kCrashReportFileName), expected);
+  EXPECT_EQ(ReadFile(kCrashReportFileName), expected);
 
   // The notice: at the cursor, in the colours in force, the line ended.
   ASSERT_TRUE(notice.has_value());
@@ -123,11 +113,11 @@ TEST_F(Handler, TwoUnexplainedFailuresLeaveTwoReportsOneAfterTheOther) {
   DrawMainScreen(m);
   m.console.MoveTo(6, 1);
   ASSERT_TRUE(FailUnder(m, error_line::kConsultation, RunTimeError(55)));
-  const std::string first = ReadWholeFile(kCrashReportFileName);
+  const std::string first = ReadFile(kCrashReportFileName);
   const TextPage screenAtSecond = m.console.Page(0);  // now with the first notice on it
   ASSERT_TRUE(FailUnder(m, error_line::kConsultation, RunTimeError(-3, 777)));
 
-  EXPECT_EQ(ReadWholeFile(kCrashReportFileName), first + CrashReportBytes(screenAtSecond, -3, 777));
+  EXPECT_EQ(ReadFile(kCrashReportFileName), first + CrashReportBytes(screenAtSecond, -3, 777));
   EXPECT_EQ(test::RowText(m.console, 7, 1, 35), "Возникла ошибка N -3  в строке 777 ");
 }
 
@@ -152,28 +142,10 @@ TEST_F(Handler, ALostTerminalPassesThroughTheHandler) {
   EXPECT_THROW(HandleRunTimeError(machine, RunTimeError(53)), TerminalClosed);
 }
 
-// Forwards to the scripted terminal and keeps the screen as it stood at every key wait.
-struct RecordingTerminal final : Terminal {
-  FakeTerminal script;
-  struct Shown {
-    DisplayMode mode;
-    TextPage text;
-  };
-  std::vector<Shown> atWaits;
-
-  void Present(const DisplayState& d) override { script.Present(d); }
-  std::optional<TermKey> ReadKey(bool wait) override {
-    if (wait) atWaits.push_back({script.lastDisplay.mode, script.lastText});
-    return script.ReadKey(wait);
-  }
-  void Bell() override { script.Bell(); }
-  void Tone(int hertz, int ticks, bool startsRun) override { script.Tone(hertz, ticks, startsRun); }
-};
-
 struct Program : ::testing::Test {
   test::TempDir dir;
   test::CurrentDirectory cd{dir.Path()};
-  RecordingTerminal term;
+  test::RecordingTerminal term;
   VirtualClock clock;
   test::FakePrinter printer;
   Session s{term, clock, printer};
@@ -181,9 +153,9 @@ struct Program : ::testing::Test {
   void ScriptBoxTitleAndClosing() {
     // The box, the title screen, the age list left with Esc, then the closing drawing
     // (whose polls find nothing).
-    term.script.Type("a").Type("b").Esc().Idle(1000).Type("c");
+    term.fake.Type("a").Type("b").Esc().Idle(1000).Type("c");
   }
-  void ExpectTitleScreen(const RecordingTerminal::Shown& shown) {
+  void ExpectTitleScreen(const test::RecordingTerminal::Shown& shown) {
     EXPECT_EQ(shown.mode, DisplayMode::Text);
     EXPECT_EQ(test::RowText(shown.text, 25, 5, 43), "Когда прочтете, нажмите любую клавишу !");
     EXPECT_EQ(test::RowText(shown.text, 12, 19, 62), std::string(44, ' '));  // the box is gone
@@ -193,26 +165,26 @@ struct Program : ::testing::Test {
 TEST_F(Program, WithoutTheNormsFileTheBoxOfError53ComesFirstThenTheTitleScreen) {
   ScriptBoxTitleAndClosing();
   EXPECT_EQ(RunProgram(s).farewell, "");
-  ASSERT_EQ(term.atWaits.size(), 4u);
-  EXPECT_EQ(test::RowText(term.atWaits[0].text, 12, 26, 56), "File not found (Файл не найден)");
-  EXPECT_EQ(test::RowText(term.atWaits[0].text, 13, 22, 60), "По заданному маршруту и имени файла нет");
-  ExpectTitleScreen(term.atWaits[1]);
-  EXPECT_EQ(test::RowText(term.atWaits[2].text, 6, 29, 52), " ║  Выбеpите возpаст  ║ ");
-  EXPECT_EQ(term.atWaits[3].mode, DisplayMode::Graphics);
-  EXPECT_EQ(term.script.tones.size(), 4u);
+  ASSERT_EQ(term.atKeyWaits.size(), 4u);
+  EXPECT_EQ(test::RowText(term.atKeyWaits[0].text, 12, 26, 56), "File not found (Файл не найден)");
+  EXPECT_EQ(test::RowText(term.atKeyWaits[0].text, 13, 22, 60), "По заданному маршруту и имени файла нет");
+  ExpectTitleScreen(term.atKeyWaits[1]);
+  EXPECT_EQ(test::RowText(term.atKeyWaits[2].text, 6, 29, 52), " ║  Выбеpите возpаст  ║ ");
+  EXPECT_EQ(term.atKeyWaits[3].mode, DisplayMode::Graphics);
+  EXPECT_EQ(term.fake.tones.size(), 4u);
   for (const auto& row : s.norms.entries)
     for (float entry : row) EXPECT_EQ(entry, 0.0f);
   EXPECT_FALSE(std::filesystem::exists(kCrashReportFileName));
 }
 
 TEST_F(Program, AShortNormsFileShowsTheBoxOfError62AndKeepsTheEntriesRead) {
-  WriteWholeFile(kNormsFileName, "1,2,3,4,5,6,7,8,9,10,11,12,13,14\r\n0.5,1.5\r\n");
+  dir.Write(kNormsFileName, "1,2,3,4,5,6,7,8,9,10,11,12,13,14\r\n0.5,1.5\r\n");
   ScriptBoxTitleAndClosing();
   EXPECT_EQ(RunProgram(s).farewell, "");
-  ASSERT_EQ(term.atWaits.size(), 4u);
-  EXPECT_EQ(test::RowText(term.atWaits[0].text, 12, 30, 51), "Input past end of file");
-  EXPECT_EQ(test::RowText(term.atWaits[0].text, 13, 26, 56), "Попытка ввода после конца файла");
-  ExpectTitleScreen(term.atWaits[1]);
+  ASSERT_EQ(term.atKeyWaits.size(), 4u);
+  EXPECT_EQ(test::RowText(term.atKeyWaits[0].text, 12, 30, 51), "Input past end of file");
+  EXPECT_EQ(test::RowText(term.atKeyWaits[0].text, 13, 26, 56), "Попытка ввода после конца файла");
+  ExpectTitleScreen(term.atKeyWaits[1]);
   for (int age = 1; age <= 14; ++age) EXPECT_EQ(s.norms.N(1, age), static_cast<float>(age)) << age;
   EXPECT_EQ(s.norms.N(2, 1), 0.5f);
   EXPECT_EQ(s.norms.N(2, 2), 1.5f);
@@ -226,10 +198,10 @@ TEST_F(Program, ANormsFileThatCannotBeReachedIsExplainedNotReported) {
   std::filesystem::create_symlink(kNormsFileName, kNormsFileName);
   ScriptBoxTitleAndClosing();
   EXPECT_EQ(RunProgram(s).farewell, "");
-  ASSERT_EQ(term.atWaits.size(), 4u);
-  EXPECT_EQ(test::RowText(term.atWaits[0].text, 12, 29, 50), "Path/File access error");
-  EXPECT_EQ(test::RowText(term.atWaits[0].text, 13, 26, 54), "Ошибка в пути доступа к файлу");
-  ExpectTitleScreen(term.atWaits[1]);
+  ASSERT_EQ(term.atKeyWaits.size(), 4u);
+  EXPECT_EQ(test::RowText(term.atKeyWaits[0].text, 12, 29, 50), "Path/File access error");
+  EXPECT_EQ(test::RowText(term.atKeyWaits[0].text, 13, 26, 54), "Ошибка в пути доступа к файлу");
+  ExpectTitleScreen(term.atKeyWaits[1]);
   EXPECT_FALSE(std::filesystem::exists(kCrashReportFileName));
 }
 

@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
+#include "support/fixtures.h"
 #include "ui/help_topics.h"
 
 namespace vand {
@@ -16,13 +15,6 @@ namespace {
 constexpr std::size_t kRecordSize = 71;  // 69 characters, CR, LF
 constexpr std::size_t kTextWidth = 69;
 constexpr int kRecordCount = kHelpRecordCount;
-
-bool ReadBytes(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
 
 const std::string kCommittedPath = std::string(VAND_SOURCE_DIR) + "/data/valthelp.dat";
 
@@ -36,8 +28,7 @@ bool IsCp866Small(unsigned char c) {
 }
 
 TEST(HelpFile, EveryRecordIsSixtyNineCharactersAndCrLf) {
-  std::string file;
-  ASSERT_TRUE(ReadBytes(kCommittedPath, file)) << kCommittedPath;
+  const std::string file = test::ExistingFileBytes(kCommittedPath);
   ASSERT_EQ(file.size(), kRecordCount * kRecordSize);
   for (int r = 1; r <= kRecordCount; ++r) {
     const auto record = std::string_view(file).substr(static_cast<std::size_t>(r - 1) * kRecordSize, kRecordSize);
@@ -47,8 +38,7 @@ TEST(HelpFile, EveryRecordIsSixtyNineCharactersAndCrLf) {
 }
 
 TEST(HelpFile, EachTopicFollowsASeparatorAndOpensWithItsHeading) {
-  std::string file;
-  ASSERT_TRUE(ReadBytes(kCommittedPath, file)) << kCommittedPath;
+  const std::string file = test::ExistingFileBytes(kCommittedPath);
   ASSERT_EQ(file.size(), kRecordCount * kRecordSize);
   for (const auto& topic : kHelpTopics) {
     SCOPED_TRACE("topic " + std::to_string(topic.firstRecord) + "-" + std::to_string(topic.lastRecord));
@@ -71,11 +61,9 @@ TEST(HelpFile, EachTopicFollowsASeparatorAndOpensWithItsHeading) {
 }
 
 TEST(HelpFile, CommittedFileIsTheOneTheBuildGenerates) {
-  std::string committed;
-  std::string generated;
   const std::string generatedPath = std::string(VAND_BUILD_DIR) + "/valthelp.dat";
-  ASSERT_TRUE(ReadBytes(kCommittedPath, committed)) << kCommittedPath;
-  ASSERT_TRUE(ReadBytes(generatedPath, generated)) << generatedPath;
+  const std::string committed = test::ExistingFileBytes(kCommittedPath);
+  const std::string generated = test::ExistingFileBytes(generatedPath);
   EXPECT_TRUE(generated == committed)
       << "data/valthelp.dat differs from the file generated from data/valthelp.txt; copy "
       << generatedPath << " over it";

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/consultation_keys.h"
 #include "support/fixtures.h"
 #include "support/program_end.h"
 #include "support/pty_session.h"
@@ -19,9 +20,6 @@ using namespace std::chrono_literals;
 
 std::string Fixture(const char* name) { return test::FixtureBytes("core", name); }
 
-// Blue #0000AA as a 256-colour terminal shows it (#0000AF).
-constexpr int kBlue256 = 19;
-
 struct ConsultationE2e : ::testing::Test {
   void SetUp() override {
     dir.CopyData("baza.dat");
@@ -29,46 +27,30 @@ struct ConsultationE2e : ::testing::Test {
     pty.Start({VAND_BINARY}, dir.Path());
   }
   // Waits for a text, failing with the screen as it stands.
-  void Expect(std::string_view text) {
-    ASSERT_TRUE(pty.WaitForText(text, 5s)) << "waiting for \"" << text << "\"\n" << pty.ScreenText();
-  }
+  void Expect(std::string_view text) { ASSERT_TRUE(Shows(pty, text)); }
   // The screen once the program has drawn everything the last key brought.
   void Settle() { ASSERT_TRUE(pty.WaitForQuiet(150ms)); }
-  bool Highlighted(int row) const { return pty.Cell(row, 34).bg.index == kBlue256; }
+  bool Highlighted(int row) const { return ListRowHighlighted(pty, row); }
   bool Has(int row, std::string_view text) const { return pty.RowText(row).find(text) != std::string::npos; }
-  std::string Columns(int row, int from, int to) const {
-    std::string s;
-    for (int col = from; col <= to; ++col) s += pty.Cell(row, col).text;
-    return s;
-  }
 
   // From the ion list with sodium highlighted: 130 mmol/l, the results, the save prompt.
   void SodiumToFileName() {
-    pty.SendKey(Key::Enter);
-    Expect("Введите концентpацию иона в плазме");
-    pty.Send("130\r");
-    Expect("РЕЗУЛЬТАТЫ  РАСЧЕТОВ");
+    ConsultationKeys sodium;
+    sodium.ionMoves = {};  // highlighted already
+    Answer(pty, sodium, ConsultationScreen::IonList);
+    ASSERT_TRUE(PlayConsultation(pty, sodium, ConsultationScreen::Concentration, ConsultationScreen::Results));
     Settle();
-    EXPECT_EQ(Columns(7, 23, 37), "15 лет и более.");
-    EXPECT_EQ(Columns(7, 46, 50), " 70.0");
-    EXPECT_EQ(Columns(16, 50, 55), " 126.0");
-    EXPECT_EQ(Columns(17, 50, 59), " 146.5 мл.");
-    pty.Send(" ");
-    Expect("Сохpанить pезультаты в файле");
-    pty.SendKey(Key::Down);
-    pty.SendKey(Key::Down);
-    pty.SendKey(Key::Enter);
-    Expect("Введите название файла?");
+    EXPECT_TRUE(ShowsSodiumResults(pty));
+    ASSERT_TRUE(PlayConsultation(pty, sodium, ConsultationScreen::Results, ConsultationScreen::FileName));
   }
 
   TempDir dir;
   PtySession pty;
+  ConsultationKeys keys;
 };
 
 TEST_F(ConsultationE2e, FromTheTitleToSavedSheetsAndOutThroughEsc) {
-  Expect("нажмите любую клавишу");
-  pty.Send(" ");
-  Expect("Выбеpите возpаст");
+  ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::AgeList));
   Settle();
   // Age list: the highlight (blue background) starts on the first row and follows Down.
   EXPECT_TRUE(Highlighted(9));
@@ -103,9 +85,7 @@ TEST_F(ConsultationE2e, FromTheTitleToSavedSheetsAndOutThroughEsc) {
   EXPECT_TRUE(pty.CursorVisible());
   EXPECT_EQ(pty.CursorPosition(), (Position{7, 49}));
   pty.Send("\r");
-  Expect("На сколько часов от суток пpоводится pасчет?");
-  pty.Send("12\r");
-  Expect("Для какого иона pасчет?");
+  ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Hours, ConsultationScreen::IonList));
   pty.SendKey(Key::Down);  // sodium
   SodiumToFileName();
   pty.Send("result.txt\r");
@@ -123,12 +103,7 @@ TEST_F(ConsultationE2e, FromTheTitleToSavedSheetsAndOutThroughEsc) {
 
   // Esc in the ion list: the closing drawing, a key, and the terminal is given back.
   Settle();
-  pty.Send("\x1b");
-  ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return p.ScreenText().find("⢸") != std::string::npos; }, 5s))
-      << pty.ScreenText();
-  Settle();
-  pty.Send("q");
-  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(0), 5s));
+  EXPECT_TRUE(EndsThroughTheClosingDrawing(pty, 5s));
 }
 
 }  // namespace

@@ -14,11 +14,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/cp866.h"
+#include "support/consultation_keys.h"
+#include "support/fixtures.h"
+#include "support/program_end.h"
 #include "support/pty_session.h"
+#include "support/stand_in_lp.h"
 #include "support/temp_dir.h"
 
 namespace vand::test {
@@ -26,6 +31,7 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using Screen = ConsultationScreen;
 
 constexpr auto kWait = 5s;  // generous: the suite runs in parallel on small machines
 
@@ -46,16 +52,9 @@ const Explanation kBadFileMode{"Bad file mode", 35, "Непpавильный (п
 const Explanation kOverflow{"Overflow (Переполнение)", 30, "Получено слишком большое число", 27};
 
 constexpr const char* kTitle = "Расчет коррекции электролитного баланса";
-constexpr const char* kAgeList = "Выбеpите возpаст";
-constexpr const char* kBodyMass = "Введите массу тела больного, в кг?";
 constexpr const char* kResults = "РЕЗУЛЬТАТЫ  РАСЧЕТОВ";
 constexpr const char* kSaveItem = "Сохpанить pезультаты в файле";
 constexpr const char* kFileNamePrompt = "Введите название файла?";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
@@ -76,42 +75,19 @@ struct FaultsE2e : ::testing::Test {
   }
   PtySession& pty() { return *session; }
 
-  void Expect(std::string_view text) { ASSERT_TRUE(pty().WaitForText(text, kWait)) << pty().ScreenText(); }
+  void Expect(std::string_view text) { ASSERT_TRUE(Shows(pty(), text, kWait)); }
 
-  void ToAgeList() {
-    Expect(kTitle);
-    pty().Send(" ");
-    Expect(kAgeList);
-  }
+  void ToAgeList() { ASSERT_TRUE(PlayConsultation(pty(), sodium, Screen::Title, Screen::AgeList)); }
 
-  // Age group 14, 70 kg, 12 hours, sodium at 130 mmol/l, up to the results.
-  void ToResults() {
-    ToAgeList();
-    pty().SendKey(Key::End);
-    pty().Send("\r");
-    Expect(kBodyMass);
-    pty().Send("70\r");
-    Expect("На сколько часов от суток пpоводится pасчет?");
-    pty().Send("12\r");
-    Expect("Для какого иона pасчет?");
-    pty().SendKey(Key::Down);
-    pty().Send("\r");
-    Expect("Введите концентpацию иона в плазме");
-    pty().Send("130\r");
-  }
+  // Age group 14, 70 kg, 12 hours, sodium at 130 mmol/l, on through the results to the
+  // output list.
+  void ToOutputList() { ASSERT_TRUE(PlayConsultation(pty(), sodium, Screen::Title, Screen::OutputList)); }
 
-  // On through the results to the output list.
-  void ToOutputList() {
-    ToResults();
-    Expect(kResults);
-    pty().Send(" ");
-    Expect(kSaveItem);
-  }
-
+  // From the output list.
   void Print() {
-    ToOutputList();
-    pty().SendKey(Key::Down);
-    pty().Send("\r");
+    ConsultationKeys keys = sodium;
+    keys.print = true;
+    Answer(pty(), keys, Screen::OutputList);
   }
 
   void SaveAs(std::string_view name) {
@@ -120,12 +96,11 @@ struct FaultsE2e : ::testing::Test {
   }
 
   void SaveFromList(std::string_view name) {
-    pty().SendKey(Key::Down);
-    pty().SendKey(Key::Down);
-    pty().Send("\r");
+    ConsultationKeys keys = sodium;
+    keys.fileName = name;
+    Answer(pty(), keys, Screen::OutputList);
     Expect(kFileNamePrompt);
-    pty().Send(name);
-    pty().Send("\r");
+    Answer(pty(), keys, Screen::FileName);
   }
 
   void WaitUntilGone(std::string_view text) {
@@ -158,15 +133,13 @@ struct FaultsE2e : ::testing::Test {
   // answers its keys.
   void ExpectWorkingAfterwards() {
     pty().Send(" ");
-    ToAgeList();
-    pty().SendKey(Key::End);
-    pty().Send("\r");
-    Expect(kBodyMass);
+    ASSERT_TRUE(PlayConsultation(pty(), sodium, Screen::Title, Screen::BodyMass));
     EXPECT_TRUE(pty().IsRunning());
   }
 
   TempDir dir;
   std::unique_ptr<PtySession> session;
+  const ConsultationKeys sodium;
 };
 
 TEST_F(FaultsE2e, NormsFileThatIsADirectoryIsExplainedBeforeTheTitle) {
@@ -209,6 +182,8 @@ const SaveFault kSaveFaults[] = {
     {"APipe", "pipe", kBadFileMode},
 };
 
+void PrintTo(const SaveFault& c, std::ostream* os) { *os << c.why << " (" << c.name << ")"; }
+
 struct FailingSave : FaultsE2e, ::testing::WithParamInterface<SaveFault> {};
 
 TEST_P(FailingSave, IsExplainedAndLeavesNothingBehind) {
@@ -229,15 +204,17 @@ INSTANTIATE_TEST_SUITE_P(, FailingSave, ::testing::ValuesIn(kSaveFaults),
 
 struct PrintFault {
   const char* why;
-  const char* lp;  // the stand-in for lp as a shell script, or none at all
+  const char* lp;  // the script of the stand-in for lp, or none at all
   Explanation explanation;
 };
 
 const PrintFault kPrintFaults[] = {
     {"NoPrintSpooler", nullptr, kDeviceUnavailable},
     // It notes what it was given, so that the test knows it ran.
-    {"ASpoolerThatFails", "#!/bin/sh\nprintf '%s' \"$*\" > lp-called\nexit 1\n", kDeviceFault},
+    {"ASpoolerThatFails", "printf '%s' \"$*\" > lp-called\nexit 1\n", kDeviceFault},
 };
+
+void PrintTo(const PrintFault& c, std::ostream* os) { *os << c.why; }
 
 struct FailingPrint : FaultsE2e, ::testing::WithParamInterface<PrintFault> {};
 
@@ -247,32 +224,25 @@ TEST_P(FailingPrint, IsExplainedAndKeepsTheResults) {
   // PATH holds only a directory of the test's own, so no lp of the machine can answer.
   const fs::path bin = dir / "bin";
   fs::create_directory(bin);
-  if (GetParam().lp) {
-    dir.Write("bin/lp", GetParam().lp);
-    fs::permissions(bin / "lp", fs::perms::owner_all);
-  }
-  auto env = DefaultTerminalEnvironment();
-  env.push_back("PATH=" + bin.string());
-  Start({VAND_BINARY}, env);
+  if (GetParam().lp) StandInLp(dir, GetParam().lp);
+  Start({VAND_BINARY}, DefaultTerminalEnvironment({"PATH=" + bin.string()}));
   ToOutputList();
   ASSERT_TRUE(pty().WaitForQuiet(150ms));  // the list drawn whole
   const std::string results = pty().ScreenText();
-  pty().SendKey(Key::Down);
-  pty().Send("\r");
+  Print();
   ExpectExplained(GetParam().explanation);
   if (GetParam().lp) {
     EXPECT_EQ(dir.Read("lp-called"), "-t Вандорисема: Натpий -o document-format=text/plain");
   }
   // A key: the output list over the same results, the box gone without a trace.
   pty().Send(" ");
-  ASSERT_TRUE(pty().WaitFor([&](const PtySession& p) { return p.ScreenText() == results; }, kWait))
-      << pty().ScreenText();
+  ASSERT_TRUE(ShowsAgain(pty(), results));
   pty().SendKey(Key::End);
   pty().Send("\r");
   Expect("Введите название файла?");
   pty().Send("res.txt\r");
   Expect("Для какого иона pасчет?");
-  EXPECT_EQ(dir.Read("res.txt"), ReadFile(fs::path(VAND_SOURCE_DIR) / "tests/core/fixtures/sheet_sodium.txt"));
+  EXPECT_EQ(dir.Read("res.txt"), FixtureBytes("core", "sheet_sodium.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FailingPrint, ::testing::ValuesIn(kPrintFaults),
@@ -280,21 +250,17 @@ INSTANTIATE_TEST_SUITE_P(, FailingPrint, ::testing::ValuesIn(kPrintFaults),
 
 // What lp says on its output and error never reaches the screen.
 TEST_F(FaultsE2e, ASpoolerThatTalksLeavesTheScreenAlone) {
-  const fs::path bin = dir / "bin";
-  fs::create_directory(bin);
-  dir.Write("bin/lp",
-            "#!/bin/sh\n/bin/cat > printed\necho 'request id is pdf-1 (0 file(s))'\necho 'lp: warning' >&2\n"
-            "printf '\\033[2J\\033[1;1HJUNK' >&2\n");
-  fs::permissions(bin / "lp", fs::perms::owner_all);
-  auto env = DefaultTerminalEnvironment();
-  env.push_back("PATH=" + bin.string());
-  Start({VAND_BINARY}, env);
+  const fs::path bin = StandInLp(dir,
+                                 "/bin/cat > printed\necho 'request id is pdf-1 (0 file(s))'\necho 'lp: warning' >&2\n"
+                                 "printf '\\033[2J\\033[1;1HJUNK' >&2\n");
+  Start({VAND_BINARY}, DefaultTerminalEnvironment({"PATH=" + bin.string()}));
+  ToOutputList();
   Print();
   Expect("Для какого иона pасчет?");
   ASSERT_TRUE(pty().WaitForQuiet(200ms));
   for (const char* talk : {"request id", "warning", "JUNK"}) EXPECT_FALSE(pty().Find(talk)) << pty().ScreenText();
   EXPECT_EQ(dir.Read("printed"),
-            Cp866TextToUtf8(ReadFile(fs::path(VAND_SOURCE_DIR) / "tests/core/fixtures/sheet_sodium.txt")));
+            Cp866TextToUtf8(FixtureBytes("core", "sheet_sodium.txt")));
 }
 
 // A limit on the size of a file the program may write stands in for a disk that fills
@@ -402,11 +368,7 @@ TEST_F(FaultsE2e, AStopEndsALongRead) {
   Start();
   ASSERT_TRUE(pty().WaitFor([](const PtySession& p) { return p.AltScreen(); }, kWait));
   pty().Signal(SIGTERM);
-  const auto status = pty().WaitExit(kWait);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_FALSE(status->exited);
-  EXPECT_EQ(status->signal, SIGTERM);
-  EXPECT_FALSE(pty().AltScreen());
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty(), Exit::Signal(SIGTERM), kWait));
 }
 
 // A dose beyond single precision is error 6 before any result is shown, and the program
@@ -416,7 +378,8 @@ TEST_F(FaultsE2e, AnOverflowingDoseIsExplained) {
   for (int i = 0; i < 70; ++i) norms += "3.4e38\r\n";
   dir.Write("baza.dat", norms);
   Start();
-  ToResults();
+  ASSERT_TRUE(PlayConsultation(pty(), sodium, Screen::Title, Screen::Concentration));
+  Answer(pty(), sodium, Screen::Concentration);
   ExpectExplained(kOverflow);
   EXPECT_FALSE(pty().Find(kResults));
   ExpectWorkingAfterwards();

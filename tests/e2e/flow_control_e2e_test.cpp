@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "support/consultation_keys.h"
+#include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -22,15 +24,12 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kWait = 5s;
-constexpr int kBlue256 = 19;
 
 struct FlowControlE2e : ::testing::Test {
   void SetUp() override {
     dir.CopyData("baza.dat");
     pty.Start({VAND_BINARY}, dir.Path(), 25, 80);
-    ASSERT_TRUE(pty.WaitForText("Расчет коррекции электролитного баланса", kWait)) << pty.ScreenText();
-    pty.Send(" ");
-    ASSERT_TRUE(pty.WaitForText("Выбеpите возpаст", kWait)) << pty.ScreenText();
+    ASSERT_TRUE(PlayConsultation(pty, {}, ConsultationScreen::Title, ConsultationScreen::AgeList));
     // The program's own side of the terminal, to look at its modes.
     terminal = open(("/proc/" + std::to_string(pty.Pid()) + "/fd/0").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(terminal, 0);
@@ -46,7 +45,7 @@ struct FlowControlE2e : ::testing::Test {
     tcgetattr(terminal, &t);
     return t;
   }
-  bool Highlighted(int row) const { return pty.Cell(row, 34).bg.index == kBlue256; }
+  bool Highlighted(int row) const { return ListRowHighlighted(pty, row); }
 
   TempDir dir;
   PtySession pty;
@@ -61,11 +60,7 @@ TEST_F(FlowControlE2e, CtrlSIsAKeyAndTheScreenStillAnswers) {
   EXPECT_TRUE(pty.WaitFor([&](const PtySession&) { return Highlighted(10) && !Highlighted(9); }, kWait))
       << pty.ScreenText();
   // Flow control comes back as it was when the program ends.
-  pty.SendKey(Key::Escape);  // the closing drawing, then a key ends the program
-  ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return !p.Find("Выбеpите"); }, kWait));
-  ASSERT_TRUE(pty.WaitForQuiet(500ms));
-  pty.Send(" ");
-  ASSERT_TRUE(pty.WaitExit(10s).has_value());
+  ASSERT_TRUE(EndsThroughTheClosingDrawing(pty, 10s));
   const termios after = Modes();
   EXPECT_TRUE(after.c_iflag & IXON);
   EXPECT_TRUE(after.c_oflag & ONLCR);
@@ -78,9 +73,7 @@ TEST_F(FlowControlE2e, AStopSignalEndsTheProgramWhileTheTerminalTakesNoOutput) {
   for (int i = 0; i < 40; ++i) pty.SendKey(i % 2 ? Key::Up : Key::Down);
   std::this_thread::sleep_for(200ms);
   pty.Signal(SIGTERM);
-  const auto status = pty.WaitExit(kWait);
-  ASSERT_TRUE(status.has_value()) << "still running with the terminal stopped";
-  EXPECT_EQ(status->signal, SIGTERM);
+  ASSERT_TRUE(EndsAs(pty.WaitExit(kWait), Exit::Signal(SIGTERM))) << "with the terminal stopped";
   const termios after = Modes();
   EXPECT_TRUE(after.c_iflag & IXON);
   EXPECT_TRUE(after.c_lflag & ICANON);
@@ -106,15 +99,9 @@ TEST(FlowControlE2eEnvironment, ATerminalThatCannotPlaceTheCursorIsRefused) {
   TempDir dir;
   dir.CopyData("baza.dat");
   PtySession pty;
-  auto env = DefaultTerminalEnvironment();
-  for (auto& e : env)
-    if (e.rfind("TERM=", 0) == 0) e = "TERM=dumb";
-  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
+  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, DefaultTerminalEnvironment({"TERM=dumb"}));
   EXPECT_TRUE(pty.WaitForText("cannot place the cursor", kWait)) << pty.ScreenText();
-  const auto status = pty.WaitExit(kWait);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->code, 1);
-  EXPECT_FALSE(pty.AltScreen());
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(1), kWait));
 }
 
 }  // namespace

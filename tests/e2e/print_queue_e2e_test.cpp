@@ -15,7 +15,6 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,12 +24,16 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/cp866.h"
+#include "support/consultation_keys.h"
+#include "support/fixtures.h"
 #include "support/pdf_text.h"
+#include "support/processes.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -48,14 +51,9 @@ constexpr auto kJobWait = 30s;    // a job through the filters, on a loaded mach
 
 constexpr const char* kPdfDriver = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The sheet of the consultation the tests print (age group 14, 70 kg, 12 hours, sodium
 // at 130 mmol/l), as the program saves it.
-std::string SodiumSheet() { return ReadFile(fs::path(VAND_SOURCE_DIR) / "tests/core/fixtures/sheet_sodium.txt"); }
+std::string SodiumSheet() { return FixtureBytes("core", "sheet_sodium.txt"); }
 
 std::string FindProgram(const std::string& name) {
   for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin"})
@@ -63,56 +61,10 @@ std::string FindProgram(const std::string& name) {
   return "";
 }
 
-struct CommandResult {
-  int status = -1;     // the exit status, -1 when it did not end by itself
-  std::string output;  // standard output and error together
-};
-
-// Runs a command without a shell with extra environment entries, its output captured.
-CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
-  std::vector<std::string> envStrings;
-  const auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (std::none_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& x) { return name(x) == name(entry); }))
-      envStrings.push_back(entry);
-  }
-  envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> envp, args;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> words = argv;
-  for (auto& s : words) args.push_back(s.data());
-  args.push_back(nullptr);
-  int out[2];
-  CommandResult result;
-  if (pipe2(out, O_CLOEXEC) != 0) return result;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-  pid_t pid = 0;
-  const int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (err != 0) {
-    close(out[0]);
-    result.output = "cannot start " + argv[0];
-    return result;
-  }
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(out[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  return result;
+// Runs a command without a shell, with entries of its own in the environment; its output
+// and errors together.
+ProgramRun RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+  return RunProgram(argv, EnvironmentWith(extraEnv), kJobWait, /*withErrors=*/true);
 }
 
 // A cupsd of the test's own. The destructor stops it by its process id.
@@ -181,7 +133,7 @@ class PrivateScheduler {
     const auto deadline = SteadyClock::now() + 10s;
     while (SteadyClock::now() < deadline) {
       if (Answers()) return ::testing::AssertionSuccess();
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      if (WaitForChild(pid_, 0ms)) {
         pid_ = -1;
         return ::testing::AssertionFailure() << "cupsd ended at once:\n" << Logs();
       }
@@ -190,22 +142,8 @@ class PrivateScheduler {
     return ::testing::AssertionFailure() << "cupsd does not answer on " << Socket() << ":\n" << Logs();
   }
 
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    bool ended = false;
-    for (int i = 0; i < 300 && !ended; ++i) {
-      ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
-      if (!ended) std::this_thread::sleep_for(10ms);
-    }
-    if (!ended) {
-      kill(-pid_, SIGKILL);
-      while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }
-    kill(-pid_, SIGKILL);  // a filter or backend still running in its group
-    pid_ = -1;
-  }
+  // A filter or backend still running in its group goes with it.
+  void Stop() { StopChild(pid_, 3s, /*wholeGroup=*/true); }
 
   std::string Socket() const { return (root_ / "cups.sock").string(); }
 
@@ -216,18 +154,19 @@ class PrivateScheduler {
             "HOME=" + (root_ / "client").string()};
   }
 
-  CommandResult Client(std::vector<std::string> argv) const {
+  ProgramRun Client(std::vector<std::string> argv) const {
     fs::create_directories(root_ / "client");
     argv[0] = FindProgram(argv[0]);
     return RunCommand(argv, ClientEnvironment());
   }
 
   ::testing::AssertionResult Admin(const std::vector<std::string>& argv) const {
-    const CommandResult r = Client(argv);
-    if (r.status == 0) return ::testing::AssertionSuccess();
+    const ProgramRun r = Client(argv);
+    if (r.Succeeded()) return ::testing::AssertionSuccess();
     std::string words;
     for (const auto& w : argv) words += w + " ";
-    return ::testing::AssertionFailure() << words << "ended with " << r.status << ": " << r.output;
+    return ::testing::AssertionFailure() << words << "ended with " << (r.status ? r.status->code : -1) << ": "
+                                         << r.output;
   }
 
   // Waits until a job has completed; false (with the logs) when it has not in time.
@@ -242,6 +181,13 @@ class PrivateScheduler {
     return ::testing::AssertionFailure() << "no completed job on " << queue << "; jobs:\n"
                                          << Client({"lpstat", "-W", "all", "-l", "-o"}).output << "\n"
                                          << Logs();
+  }
+
+  // The queue "pdf", the default, writing its PDF into `output`.
+  ::testing::AssertionResult AddDefaultPdfQueue(const fs::path& output) const {
+    if (auto added = Admin({"lpadmin", "-p", "pdf", "-E", "-v", "file://" + output.string(), "-P", kPdfDriver}); !added)
+      return added;
+    return Admin({"lpadmin", "-d", "pdf"});
   }
 
   std::string Logs() const {
@@ -349,31 +295,16 @@ struct PrintQueueE2e : ::testing::Test {
     pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
   }
 
-  void Expect(std::string_view text) { ASSERT_TRUE(pty.WaitForText(text, kWait)) << pty.ScreenText(); }
+  void Expect(std::string_view text) { ASSERT_TRUE(Shows(pty, text, kWait)); }
 
   // Age group 14, 70 kg, 12 hours, sodium at 130 mmol/l, the results, then print.
   void PrintOneConsultation() {
-    Expect("Расчет коррекции электролитного баланса");
-    pty.Send(" ");
-    Expect("Выбеpите возpаст");
-    pty.SendKey(Key::End);
-    pty.Send("\r");
-    Expect("Введите массу тела больного, в кг?");
-    pty.Send("70\r");
-    Expect("На сколько часов от суток пpоводится pасчет?");
-    pty.Send("12\r");
-    Expect("Для какого иона pасчет?");
-    pty.SendKey(Key::Down);
-    pty.Send("\r");
-    Expect("Введите концентpацию иона в плазме");
-    pty.Send("130\r");
-    Expect("РЕЗУЛЬТАТЫ  РАСЧЕТОВ");
-    pty.Send(" ");
-    Expect("Распечатать pезультаты");
+    ConsultationKeys keys;
+    keys.print = true;
+    ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::OutputList));
     ASSERT_TRUE(pty.WaitForQuiet(150ms));  // the list drawn whole
     results = pty.ScreenText();
-    pty.SendKey(Key::Down);
-    pty.Send("\r");
+    Answer(pty, keys, ConsultationScreen::OutputList);
   }
 
   TempDir dir;    // the program's working directory
@@ -413,8 +344,7 @@ std::string PdfTitle(const std::string& pdf) {
 
 TEST_F(PrintQueueE2e, APdfQueuePrintsTheSheetInCyrillicWithItsFrame) {
   const fs::path output = spool / "printed.pdf";
-  ASSERT_TRUE(scheduler.Admin({"lpadmin", "-p", "pdf", "-E", "-v", "file://" + output.string(), "-P", kPdfDriver}));
-  ASSERT_TRUE(scheduler.Admin({"lpadmin", "-d", "pdf"}));
+  ASSERT_TRUE(scheduler.AddDefaultPdfQueue(output));
   StartProgram();
   ASSERT_NO_FATAL_FAILURE(PrintOneConsultation());
   // Queued: the program is back at the ion list, no explanation in between.
@@ -464,12 +394,13 @@ struct Refusal {
   bool queueRejects;
 };
 
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.why; }
+
 struct RefusedPrint : PrintQueueE2e, ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(RefusedPrint, IsExplainedAndKeepsTheResults) {
   const fs::path output = spool / "printed.pdf";
-  ASSERT_TRUE(scheduler.Admin({"lpadmin", "-p", "pdf", "-E", "-v", "file://" + output.string(), "-P", kPdfDriver}));
-  ASSERT_TRUE(scheduler.Admin({"lpadmin", "-d", "pdf"}));
+  ASSERT_TRUE(scheduler.AddDefaultPdfQueue(output));
   if (GetParam().queueRejects) {
     ASSERT_TRUE(scheduler.Admin({"cupsreject", "pdf"}));
   }
@@ -482,7 +413,7 @@ TEST_P(RefusedPrint, IsExplainedAndKeepsTheResults) {
   ASSERT_TRUE(pty.WaitFor(shown, kWait)) << pty.ScreenText();
   // A key: the output list over the same results, the box gone without a trace.
   pty.Send(" ");
-  ASSERT_TRUE(pty.WaitFor([&](const PtySession& p) { return p.ScreenText() == results; }, kWait)) << pty.ScreenText();
+  ASSERT_TRUE(ShowsAgain(pty, results));
   EXPECT_EQ(scheduler.Client({"lpstat", "-W", "all", "-o"}).output, "");  // nothing was queued
   EXPECT_FALSE(fs::exists(output));
 }

@@ -22,9 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "support/consultation_keys.h"
 #include "support/fixtures.h"
 #include "support/program_end.h"
 #include "support/pty_session.h"
+#include "support/stand_in_lp.h"
 #include "support/temp_dir.h"
 
 namespace vand::test {
@@ -55,11 +57,6 @@ std::optional<unsigned long long> EnvironmentNumber(const char* name) {
   const char* text = std::getenv(name);
   if (text == nullptr || *text == '\0') return std::nullopt;
   return std::strtoull(text, nullptr, 10);
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // One key of the storm: a key the terminal encodes in the program's modes, or raw bytes.
@@ -265,28 +262,19 @@ struct KeyStormSoak : ::testing::Test {
   void SetUp() override {
     work = dir.Path() / "run";
     std::filesystem::create_directories(work);
-    std::filesystem::copy_file(std::filesystem::path(VAND_SOURCE_DIR) / "data/baza.dat", work / "baza.dat");
-    std::filesystem::copy_file(std::filesystem::path(VAND_SOURCE_DIR) / "data/valthelp.dat", work / "valthelp.dat");
+    dir.CopyData("baza.dat", "run");
+    dir.CopyData("valthelp.dat", "run");
     // A printer of its own, so that no storm reaches a real one; every second sheet fails,
     // which the program explains before it starts over.
-    const auto bin = dir.Path() / "bin";
-    std::filesystem::create_directories(bin);
-    const std::string flag = (bin / "failed-last").string();
-    std::ofstream(bin / "lp") << "#!/bin/sh\nif [ -e '" << flag << "' ]; then rm -f '" << flag
-                              << "'; exit 0; fi\n: > '" << flag << "'\nexit 1\n";
-    std::filesystem::permissions(bin / "lp", std::filesystem::perms::owner_all);
-    auto env = DefaultTerminalEnvironment();
+    const std::string flag = (dir / "bin/failed-last").string();
+    const auto bin =
+        StandInLp(dir, "if [ -e '" + flag + "' ]; then rm -f '" + flag + "'; exit 0; fi\n: > '" + flag + "'\nexit 1\n");
     const char* path = std::getenv("PATH");
-    env.push_back("PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
-    pty.Start({VAND_BINARY}, work, 25, 80, env);
+    pty.Start({VAND_BINARY}, work, 25, 80,
+              DefaultTerminalEnvironment({"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")}));
   }
 
   bool Shows(std::string_view text) const { return pty.Find(text).has_value(); }
-  std::string Columns(int row, int from, int to) const {
-    std::string s;
-    for (int col = from; col <= to; ++col) s += pty.Cell(row, col).text;
-    return s;
-  }
   void Send(const StormKey& k) {
     if (k.key) {
       pty.SendKey(*k.key);
@@ -417,7 +405,7 @@ TEST_F(KeyStormSoak, TheProgramSurvivesAndStillComputesASodiumConsultation) {
   const auto replayKeys = EnvironmentNumber("SOAK_KEYS");
   const double seconds =
       EnvironmentNumber("SOAK_SECONDS") ? static_cast<double>(*EnvironmentNumber("SOAK_SECONDS")) : kDefaultSeconds;
-  ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s)) << pty.ScreenText();
+  ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::Title));
   InputQueue queue(pty.Pid());
   if (!queue.Usable() || !SystemCallVisible(pty.Pid())) {
     GTEST_SKIP() << "the storm needs /proc to tell when the program waits for a key";
@@ -534,51 +522,28 @@ TEST_F(KeyStormSoak, TheProgramSurvivesAndStillComputesASodiumConsultation) {
   EXPECT_EQ(join(OpenFiles(pty.Pid())), join(filesAtTitle));
 
   // A sodium consultation: "15 лет и более", 70 kg, 12 hours, 130 mmol/l, saved.
-  pty.SendKey(Key::End);
-  pty.SendKey(Key::Enter);
-  ASSERT_TRUE(pty.WaitForText("Введите массу тела больного, в кг?", 5s)) << pty.ScreenText();
-  pty.Send("70\r");
-  ASSERT_TRUE(pty.WaitForText("На сколько часов от суток", 5s)) << pty.ScreenText();
-  pty.Send("12\r");
-  ASSERT_TRUE(pty.WaitForText("Для какого иона pасчет?", 5s)) << pty.ScreenText();
-  pty.SendKey(Key::Down);
-  pty.SendKey(Key::Enter);
-  ASSERT_TRUE(pty.WaitForText("Введите концентpацию иона", 5s)) << pty.ScreenText();
-  pty.Send("130\r");
-  ASSERT_TRUE(pty.WaitForText("РЕЗУЛЬТАТЫ  РАСЧЕТОВ", 5s)) << pty.ScreenText();
+  ConsultationKeys sodium;
+  sodium.fileName = "check.txt";
+  ASSERT_TRUE(PlayConsultation(pty, sodium, ConsultationScreen::AgeList, ConsultationScreen::Results));
   Settle(queue);
-  EXPECT_EQ(Columns(7, 23, 37), "15 лет и более.");
-  EXPECT_EQ(Columns(16, 50, 55), " 126.0");
-  EXPECT_EQ(Columns(17, 50, 55), " 146.5");
-  pty.Send(" ");
-  ASSERT_TRUE(pty.WaitForText("Сохpанить pезультаты в файле", 5s)) << pty.ScreenText();
-  pty.SendKey(Key::Down);
-  pty.SendKey(Key::Down);
-  pty.SendKey(Key::Enter);
-  ASSERT_TRUE(pty.WaitForText("Введите название файла?", 5s)) << pty.ScreenText();
-  pty.Send("check.txt\r");
-  ASSERT_TRUE(pty.WaitForText("Для какого иона pасчет?", 5s)) << pty.ScreenText();
+  EXPECT_TRUE(ShowsSodiumResults(pty));
+  ASSERT_TRUE(PlayConsultation(pty, sodium, ConsultationScreen::Results, ConsultationScreen::FileName));
+  Answer(pty, sodium, ConsultationScreen::FileName);
+  ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::IonList));
   EXPECT_EQ(ReadFile(work / "check.txt"),
             test::FixtureBytes("core", "sheet_sodium.txt"));
 
   // And out through Esc, with the terminal given back.
   Settle(queue);
   queue.Close();
-  pty.Send("\x1b");
-  ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return p.ScreenText().find("⢸") != std::string::npos; }, 5s))
-      << pty.ScreenText();
-  pty.WaitForQuiet(300ms);
-  pty.Send("q");
-  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(0), 10s));
+  EXPECT_TRUE(EndsThroughTheClosingDrawing(pty, 10s));
   EXPECT_FALSE(std::filesystem::exists(work / "valt-!!!.err")) << "crash report written";
 }
 
 // Found by the storm: sizes that come quicker than the program reads them may cut the
 // terminal's screen while the program only ever sees the last size, the one it had drawn.
 TEST_F(KeyStormSoak, TheScreenIsWholeAfterQuickResizes) {
-  ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s)) << pty.ScreenText();
-  pty.Send(" ");
-  ASSERT_TRUE(pty.WaitForText("Выбеpите возpаст", 5s)) << pty.ScreenText();
+  ASSERT_TRUE(PlayConsultation(pty, {}, ConsultationScreen::Title, ConsultationScreen::AgeList));
   InputQueue queue(pty.Pid());
   if (!queue.Usable() || !SystemCallVisible(pty.Pid())) {
     GTEST_SKIP() << "the test needs /proc to tell when the program waits for a key";
@@ -597,7 +562,7 @@ TEST_F(KeyStormSoak, TheScreenIsWholeAfterQuickResizes) {
   }
   ASSERT_TRUE(Settle(queue));
   EXPECT_EQ(pty.ScreenText(), whole);
-  EXPECT_EQ(pty.Cell(9, 34).bg.index, 19);  // the highlight is back in blue
+  EXPECT_TRUE(ListRowHighlighted(pty, 9));  // the highlight is back in blue
 }
 
 }  // namespace

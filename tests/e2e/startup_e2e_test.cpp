@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "support/consultation_keys.h"
 #include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -26,7 +27,7 @@ constexpr int kYellow256 = 227, kBlack256 = 16, kBlue256 = 19;
 
 TEST_F(StartupE2e, TitleScreenGlyphsAndColoursThenTheWayOut) {
   StartProgram();
-  ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s)) << pty.ScreenText();
+  ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::Title));
   EXPECT_TRUE(pty.AltScreen());
   EXPECT_FALSE(pty.CursorVisible());
   EXPECT_EQ(pty.RowText(3).find("┌─"), 13u);
@@ -42,46 +43,37 @@ TEST_F(StartupE2e, TitleScreenGlyphsAndColoursThenTheWayOut) {
   EXPECT_EQ(pty.Cell(25, 80).bg.index, kBlue256);
 
   pty.SendKey(Key::F5);  // any key goes on
-  ASSERT_TRUE(pty.WaitForText("Выбеpите возpаст", 5s)) << pty.ScreenText();
-  pty.Send("\x1b");  // Esc in the age list: the closing drawing
-  ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return p.ScreenText().find("⢸") != std::string::npos; }, 5s))
-      << pty.ScreenText();
-  ASSERT_TRUE(pty.WaitForQuiet(300ms));
-  EXPECT_TRUE(pty.IsRunning());
-  pty.Send("q");
-  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(0), 5s));
+  ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::AgeList));
+  EXPECT_TRUE(EndsThroughTheClosingDrawing(pty, 5s));
 }
 
 TEST_F(StartupE2e, SigtermGivesTheTerminalBack) {
   StartProgram();
-  ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s));
+  ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::Title));
   pty.Signal(SIGTERM);
   EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Signal(SIGTERM), 5s));
 }
 
 TEST_F(StartupE2e, HangUpEndsTheProgram) {
   StartProgram();
-  ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s));
+  ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::Title));
   pty.HangUp();
   EXPECT_TRUE(pty.WaitExit(2s).has_value());
 }
 
 TEST_F(StartupE2e, ASmallTerminalShowsANoticeUntilItFits) {
   StartProgram(24, 80);
-  ASSERT_TRUE(pty.WaitForText("Please enlarge the terminal", 5s)) << pty.ScreenText();
+  ASSERT_TRUE(Shows(pty, "Please enlarge the terminal"));
   EXPECT_EQ(pty.ScreenText().find("нажмите любую"), std::string::npos);
   pty.Resize(30, 100);
-  ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s)) << pty.ScreenText();
+  ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::Title));
   // Centred: the 80 x 25 screen starts at row 3, column 11.
   EXPECT_EQ(pty.Find("Когда прочтете"), (Position{27, 15}));
 }
 
 TEST_F(StartupE2e, EightColourTerminalsShowBrightColoursInBold) {
-  auto env = DefaultTerminalEnvironment();
-  for (auto& e : env)
-    if (e.rfind("TERM=", 0) == 0) e = "TERM=xterm";
-  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
-  ASSERT_TRUE(pty.WaitForText("нажмите любую клавишу", 5s));
+  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, DefaultTerminalEnvironment({"TERM=xterm"}));
+  ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::Title));
   const ScreenCell cell = pty.Cell(25, 5);  // yellow on blue: brown in bold, on blue
   EXPECT_EQ(cell.fg.index, 3);
   EXPECT_TRUE(cell.bold);
@@ -92,14 +84,9 @@ TEST_F(StartupE2e, EightColourTerminalsShowBrightColoursInBold) {
 TEST(StartupE2eEnvironment, AnUnknownTerminalTypeIsExplained) {
   TempDir dir;
   PtySession pty;
-  auto env = DefaultTerminalEnvironment();
-  for (auto& e : env)
-    if (e.rfind("TERM=", 0) == 0) e = "TERM=no-such-terminal";
-  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
-  EXPECT_TRUE(pty.WaitForText("unknown", 5s)) << pty.ScreenText();
-  const auto status = pty.WaitExit(5s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->code, 1);
+  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, DefaultTerminalEnvironment({"TERM=no-such-terminal"}));
+  EXPECT_TRUE(Shows(pty, "unknown"));
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(1), 5s));
 }
 
 }  // namespace

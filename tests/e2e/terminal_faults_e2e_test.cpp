@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 
 #include <chrono>
@@ -11,11 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/consultation_keys.h"
+#include "support/processes.h"
 #include "support/program_end.h"
 #include "support/pty_session.h"
+#include "support/stand_in_lp.h"
 #include "support/temp_dir.h"
 
 namespace vand::test {
@@ -30,50 +33,20 @@ constexpr auto kWait = 5s;  // generous: the suite runs in parallel on small mac
 // own) that have not ended. The program itself stays a zombie until the test's terminal
 // reaps it, and a zombie still answers kill(pid, 0), so /proc is asked instead.
 std::vector<int> LiveProcessesOfSession(pid_t session) {
-  std::vector<int> live;
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return live;
-  while (const dirent* entry = readdir(proc)) {
-    const int pid = std::atoi(entry->d_name);
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t afterName = text.rfind(')');
-    if (afterName == std::string::npos) continue;
-    std::istringstream fields(text.substr(afterName + 1));
-    char state = 0;
-    int parent = 0, group = 0, sessionId = 0;
-    fields >> state >> parent >> group >> sessionId;
-    if (sessionId == session && state != 'Z' && state != 'X') live.push_back(pid);
-  }
-  closedir(proc);
-  return live;
+  return LiveProcesses([&](const ProcessStat& p) { return p.session == session; });
 }
 
 struct TerminalFaultsE2e : ::testing::Test {
   void SetUp() override {
     dir.CopyData("baza.dat");
     // A print spooler that takes its time, first on PATH.
-    std::filesystem::create_directory(dir / "bin");
-    dir.Write("bin/lp", "#!/bin/sh\nsleep 30\n");
-    std::filesystem::permissions(dir / "bin/lp", std::filesystem::perms::owner_all);
-    auto env = DefaultTerminalEnvironment();
-    env.push_back("PATH=" + (dir / "bin").string() + ":/usr/bin:/bin");
-    pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
+    const auto bin = StandInLp(dir, "sleep 30\n");
+    pty.Start({VAND_BINARY}, dir.Path(), 25, 80, DefaultTerminalEnvironment({"PATH=" + bin.string() + ":/usr/bin:/bin"}));
   }
-  void Expect(std::string_view text) { ASSERT_TRUE(pty.WaitForText(text, kWait)) << pty.ScreenText(); }
+  void Expect(std::string_view text) { ASSERT_TRUE(Shows(pty, text, kWait)); }
 
-  void ToAgeList() {
-    Expect("Расчет коррекции электролитного баланса");
-    pty.Send(" ");
-    Expect("Выбеpите возpаст");
-  }
-  void ToBodyMass() {
-    ToAgeList();
-    pty.SendKey(Key::End);
-    pty.Send("\r");
-    Expect("Введите массу тела больного, в кг?");
-  }
+  void ToAgeList() { ASSERT_TRUE(PlayConsultation(pty, {}, ConsultationScreen::Title, ConsultationScreen::AgeList)); }
+  void ToBodyMass() { ASSERT_TRUE(PlayConsultation(pty, {}, ConsultationScreen::Title, ConsultationScreen::BodyMass)); }
   void ToScreenSaver() {
     ToAgeList();
     pty.SendKey(Key::F2);
@@ -89,20 +62,10 @@ struct TerminalFaultsE2e : ::testing::Test {
 
   // Age group 14, 70 kg, 12 hours, sodium at 130 mmol/l, the results, then print.
   void ToPrinting() {
-    ToBodyMass();
-    pty.Send("70\r");
-    Expect("На сколько часов от суток пpоводится pасчет?");
-    pty.Send("12\r");
-    Expect("Для какого иона pасчет?");
-    pty.SendKey(Key::Down);
-    pty.Send("\r");
-    Expect("Введите концентpацию иона в плазме");
-    pty.Send("130\r");
-    Expect("РЕЗУЛЬТАТЫ  РАСЧЕТОВ");
-    pty.Send(" ");
-    Expect("Распечатать pезультаты");
-    pty.SendKey(Key::Down);
-    pty.Send("\r");
+    ConsultationKeys keys;
+    keys.print = true;
+    ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::OutputList));
+    Answer(pty, keys, ConsultationScreen::OutputList);
     Expect("Печатается документ...");
   }
 
@@ -114,6 +77,8 @@ struct Wait {
   const char* name;
   void (TerminalFaultsE2e::*reach)();
 };
+
+void PrintTo(const Wait& c, std::ostream* os) { *os << "in " << c.name; }
 
 const Wait kWaits[] = {
     {"AList", &TerminalFaultsE2e::ToAgeList},
@@ -149,6 +114,8 @@ struct Stop {
   int signal;       // sent to the program, or 0 for Ctrl+C typed on the terminal
   int endedBy;      // the signal the program ends with, as a shell would tell
 };
+
+void PrintTo(const Stop& c, std::ostream* os) { *os << c.name; }
 
 const Stop kStops[] = {
     {"SigtermInAList", &TerminalFaultsE2e::ToAgeList, SIGTERM, SIGTERM},
@@ -189,8 +156,7 @@ TEST_F(TerminalFaultsE2e, AWindowTooSmallShowsTheNoticeAndThenTheScreenIntact) {
   EXPECT_FALSE(pty.Find("Введите массу тела").has_value()) << "drawn clipped:\n" << pty.ScreenText();
 
   pty.Resize(25, 80);
-  ASSERT_TRUE(pty.WaitFor([&](const PtySession& p) { return p.ScreenText() == before; }, kWait))
-      << "before:\n" << before << "\nafter:\n" << pty.ScreenText();
+  ASSERT_TRUE(ShowsAgain(pty, before, kWait));
   EXPECT_EQ(pty.CursorPosition(), cursor);
   EXPECT_TRUE(pty.CursorVisible());
   // The line read goes on where it was.

@@ -10,6 +10,7 @@
 
 #include "core/closing_figure.h"
 #include "platform/vga_palette.h"
+#include "support/program_end.h"
 #include "support/temp_dir.h"
 #include "support/x_session.h"
 
@@ -131,10 +132,7 @@ TEST_F(WindowE2e, ConsultationToTheResultsAndOutThroughTheClosingDrawing) {
   EXPECT_EQ(w.WindowPixel(639, 399), 0u);
   EXPECT_EQ(w.WindowPixel(2 * 60, 2 * 40), 0u);  // outside the figure's bounds
   w.Key("space");
-  const auto status = w.WaitExit(5s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 0);
+  EXPECT_TRUE(EndsAs(w.WaitExit(5s), Exit::Code(0)));
   EXPECT_EQ(w.Stderr(), "");
   NoCrashReport();
 }
@@ -142,10 +140,7 @@ TEST_F(WindowE2e, ConsultationToTheResultsAndOutThroughTheClosingDrawing) {
 TEST_F(WindowE2e, CloseButtonEndsTheProgramAsAClosedTerminal) {
   Expect("нажмите любую клавишу");
   program->RequestClose();
-  const auto status = program->WaitExit(5s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 1);
+  EXPECT_TRUE(EndsAs(program->WaitExit(5s), Exit::Code(1)));
   EXPECT_EQ(program->Stderr(), "");
   NoCrashReport();
 }
@@ -153,19 +148,14 @@ TEST_F(WindowE2e, CloseButtonEndsTheProgramAsAClosedTerminal) {
 TEST_F(WindowE2e, StopSignalsTakeTheProgramsOwnWayOut) {
   Expect("нажмите любую клавишу");
   program->Signal(SIGTERM);
-  auto status = program->WaitExit(5s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_FALSE(status->exited);
-  EXPECT_EQ(status->signal, SIGTERM);  // re-raised once the program has ended
+  EXPECT_TRUE(EndsAs(program->WaitExit(5s), Exit::Signal(SIGTERM)));  // re-raised once the program has ended
   EXPECT_EQ(program->Stderr(), "");
 
   program.emplace(dir.Path(), xvfb.Display());
   ASSERT_TRUE(program->WaitForWindow(10s)) << program->Stderr();
   Expect("нажмите любую клавишу");
   program->Signal(SIGINT);
-  status = program->WaitExit(5s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->signal, SIGINT);
+  EXPECT_TRUE(EndsAs(program->WaitExit(5s), Exit::Signal(SIGINT)));
   NoCrashReport();
 }
 
@@ -190,10 +180,7 @@ TEST(WindowWithoutDisplay, SaysSoAndEnds) {
   TempDir dir;
   dir.CopyData("baza.dat");
   WindowProgram program(dir.Path(), "");  // DISPLAY empty, no WAYLAND_DISPLAY
-  const auto status = program.WaitExit(5s);
-  ASSERT_TRUE(status.has_value()) << "waits without a display";
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 1);
+  EXPECT_TRUE(EndsAs(program.WaitExit(5s), Exit::Code(1))) << "without a display";
   EXPECT_NE(program.Stderr().find("no display for the window"), std::string::npos) << program.Stderr();
 }
 

@@ -14,6 +14,9 @@
 
 #include "core/closing_figure.h"
 #include "install/run_command.h"
+#include "support/consultation_keys.h"
+#include "support/fixtures.h"
+#include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -61,10 +64,7 @@ TEST_F(Installed, EveryFileInItsPlace) {
                            "share/doc/vandorisema/changelog.gz"})
     EXPECT_TRUE(fs::is_regular_file(Usr(file))) << file;
   EXPECT_NE(fs::status(Usr("bin/vandorisema")).permissions() & fs::perms::others_exec, fs::perms::none);
-  std::ifstream shipped(fs::path(VAND_SOURCE_DIR) / "data/baza.dat", std::ios::binary);
-  std::ifstream installed(Usr("share/vandorisema/baza.dat"), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(installed), {}),
-            std::string(std::istreambuf_iterator<char>(shipped), {}));
+  EXPECT_EQ(ReadFile(Usr("share/vandorisema/baza.dat")), ExistingFileBytes(fs::path(VAND_SOURCE_DIR) / "data/baza.dat"));
 }
 
 // 70 copies of one value: every relative requirement of that file is the value.
@@ -133,39 +133,30 @@ TEST_P(InstalledLookup, ConsultationAndHelp) {
 
   PtySession pty;
   pty.Start({program.string()}, dir / "work", 25, 80, env);
-  auto expect = [&](std::string_view text) {
-    ASSERT_TRUE(pty.WaitForText(text, kWait)) << "waiting for \"" << text << "\"\n" << pty.ScreenText();
-  };
   if (!c.helpFound) {
-    expect("File not found");
+    ASSERT_TRUE(Shows(pty, "File not found", kWait));
     pty.Send(" ");
   }
-  expect("нажмите любую клавишу");
-  pty.Send(" ");
-  expect("Выбеpите возpаст");
+  // The first age group, 3 kg, 24 hours, potassium without a concentration.
+  ConsultationKeys potassium;
+  potassium.ageMoves = {};
+  potassium.mass = "3";
+  potassium.hours = "24";
+  potassium.ionMoves = {};
+  potassium.concentration = "";
+  ASSERT_TRUE(PlayConsultation(pty, potassium, ConsultationScreen::Title, ConsultationScreen::AgeList));
   pty.SendKey(Key::F1);
   if (c.helpFound) {
-    expect("ВЫБОР ВОЗРАСТНОЙ ГРУППЫ");
+    ASSERT_TRUE(Shows(pty, "ВЫБОР ВОЗРАСТНОЙ ГРУППЫ", kWait));
   } else {
     ASSERT_TRUE(pty.WaitForQuiet(200ms));
     EXPECT_FALSE(pty.Find("ВЫБОР ВОЗРАСТНОЙ ГРУППЫ").has_value());
   }
   pty.Send("\x1b");
   ASSERT_TRUE(pty.WaitForQuiet(100ms));
-  pty.SendKey(Key::Enter);  // the first age group
-  expect("Введите массу тела больного");
-  pty.Send("3\r");
-  expect("На сколько часов");
-  pty.Send("24\r");
-  expect("Для какого иона");
-  pty.SendKey(Key::Enter);  // potassium
-  expect("Введите концентpацию");
-  pty.Send("\r");
-  expect("РЕЗУЛЬТАТЫ");
+  ASSERT_TRUE(PlayConsultation(pty, potassium, ConsultationScreen::AgeList, ConsultationScreen::Results));
   ASSERT_TRUE(pty.WaitForQuiet(150ms));
-  std::string norm;
-  for (int col = 52; col <= 55; ++col) norm += pty.Cell(10, col).text;
-  EXPECT_EQ(norm, c.shown) << pty.ScreenText();
+  EXPECT_EQ(CellsText(pty, 10, 52, 55), c.shown) << pty.ScreenText();
   // Nothing was written beside the norms that the test put there.
   EXPECT_EQ(fs::exists(dir / "work/valthelp.dat"), false);
 }
@@ -200,13 +191,10 @@ TEST_F(Installed, HelpVersionAndAWrongArgument) {
 TEST_F(Installed, AWrongArgumentLeavesTheTerminalAlone) {
   PtySession pty;
   pty.Start({Usr("bin/vandorisema").string(), "-x"});
-  const auto status = pty.WaitExit(kWait);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->code, 2);
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(2), kWait));
   pty.Pump(100ms);
   // The one line and nothing else: no alternate screen, no modes, no colours.
   EXPECT_EQ(pty.Transcript(), "vandorisema: unknown argument '-x'; usage: vandorisema [--window | --help | --version]\r\n");
-  EXPECT_FALSE(pty.AltScreen());
 }
 
 TEST_F(Installed, TheMenuEntryIsValid) {
@@ -214,8 +202,7 @@ TEST_F(Installed, TheMenuEntryIsValid) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   // Hints (such as more than one main category, which is meant) are no faults.
   for (const char* fault : {"error:", "warning:"}) EXPECT_EQ((r.out + r.err).find(fault), std::string::npos) << r.out;
-  std::ifstream entry(Usr("share/applications/vandorisema.desktop"));
-  const std::string text(std::istreambuf_iterator<char>(entry), {});
+  const std::string text = ReadFile(Usr("share/applications/vandorisema.desktop"));
   for (const char* line : {"\nExec=vandorisema --window\n", "\nTerminal=false\n", "\nIcon=vandorisema\n",
                            "\nCategories=Education;Science;MedicalSoftware;\n", "\nName[ru]=", "\nComment[ru]=",
                            "\nKeywords="})
@@ -250,8 +237,7 @@ TEST_F(Installed, TheIconIsTheClosingFigure) {
   const CommandResult lint = RunCommand("xmllint --noout " + Quoted(icon));
   EXPECT_EQ(lint.status, 0) << lint.err;
   EXPECT_EQ(lint.err, "");
-  std::ifstream in(icon);
-  const std::string svg(std::istreambuf_iterator<char>(in), {});
+  const std::string svg = ReadFile(icon);
   const std::regex pair(R"((-?[0-9.]+),(-?[0-9.]+))");
   const auto pointsAt = svg.find("points=\"");
   ASSERT_NE(pointsAt, std::string::npos);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "output/fixture_file.h"
-#include "support/fakes.h"
+#include "support/fake_machine.h"
 #include "ui/keys.h"
 #include "ui/screen_kit.h"
 
@@ -17,18 +17,12 @@ using test::Consultation;
 using test::SodiumWithConcentration;
 using test::PotassiumWithoutConcentration;
 
-using test::FakeTerminal;
 using test::FixtureLines;
 using test::RowText;
-using test::VirtualClock;
 
 constexpr int kFirstRow = 4, kLastRow = 20, kLeft = 5, kRight = 76;
 
-struct Shown {
-  FakeTerminal term;
-  VirtualClock clock;
-  Machine m{term, clock};
-};
+using Shown = test::FakeMachine;
 
 void Show(Shown& s, const Consultation& c) {
   s.term.Type("x");

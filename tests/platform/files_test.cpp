@@ -9,11 +9,11 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -23,6 +23,7 @@
 #include "errors/file_io.h"
 #include "output/output_results.h"
 #include "platform/files.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace vand {
@@ -90,9 +91,9 @@ void MakeSocket(const fs::path& p) {
 int InChild(const std::function<int()>& work) {
   const pid_t child = fork();
   if (child == 0) _exit(work());
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  if (child < 0) return -1;
+  const auto status = test::WaitForChild(child, std::chrono::seconds(60));
+  return status && status->exited ? status->code : -1;
 }
 
 struct Files : ::testing::Test {
@@ -250,7 +251,7 @@ TEST_F(Files, ASaveTakesAwayTheTemporaryFileOfARunThatIsGone) {
   const pid_t gone = fork();
   if (gone == 0) _exit(0);
   ASSERT_GT(gone, 0);
-  waitpid(gone, nullptr, 0);
+  ASSERT_TRUE(test::WaitForChild(gone, std::chrono::seconds(5)));
   const std::string stale = ".res.txt.~" + std::to_string(gone) + "-0";
   const std::string live = ".res.txt.~1-0";  // process 1 is always there
   dir.Write(stale, "half");

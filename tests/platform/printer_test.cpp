@@ -16,6 +16,9 @@
 
 #include "platform/cp866.h"
 #include "platform/terminal.h"
+#include "support/fixtures.h"
+#include "support/processes.h"
+#include "support/stand_in_lp.h"
 #include "support/temp_dir.h"
 
 namespace vand {
@@ -38,11 +41,6 @@ std::string IconvCp866ToUtf8(std::string_view cp866) {
   return out;
 }
 
-std::string SheetFixture(const char* name) {
-  std::ifstream in(std::filesystem::path(VAND_SOURCE_DIR) / "tests/output/fixtures" / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(PrintedText, IsTheSheetInUtf8LineForLine) {
   // Every code that can stand in a line of a sheet: all but the control codes.
   std::string everyCode;
@@ -53,7 +51,7 @@ TEST(PrintedText, IsTheSheetInUtf8LineForLine) {
   for (const char* name : {"sheet_with_concentration.txt", "sheet_without_concentration.txt",
                            "sheet_wide_absolute_requirement.txt"}) {
     SCOPED_TRACE(name);
-    const std::string sheet = SheetFixture(name);
+    const std::string sheet = test::FixtureBytes("output", name);
     ASSERT_GT(sheet.size(), 1000u);
     const std::string text = Cp866TextToUtf8(sheet);
     EXPECT_EQ(text, IconvCp866ToUtf8(sheet));
@@ -94,13 +92,10 @@ TEST(PrintMode, OnlyRawAsksForRaw) {
 struct LpPrinterTest : ::testing::Test {
   void SetUp() override {
     previousPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", dir.Path().c_str(), 1);
+    setenv("PATH", (dir / "bin").c_str(), 1);
   }
   void TearDown() override { setenv("PATH", previousPath.c_str(), 1); }
-  void StandIn(const std::string& body) {
-    dir.Write("lp", "#!/bin/sh\n" + body + "\n");
-    std::filesystem::permissions(dir / "lp", std::filesystem::perms::owner_all);
-  }
+  void StandIn(const std::string& body) { test::StandInLp(dir, body + "\n"); }
   std::vector<std::string> Arguments() const {
     std::ifstream in(dir / "args");
     std::vector<std::string> args;
@@ -134,14 +129,15 @@ TEST_F(LpPrinterTest, HandsTheJobToLpOnItsStandardInput) {
     EXPECT_EQ(Arguments(), c.arguments);
     EXPECT_EQ(dir.Read("input"), c.input);
     // lp's talk goes nowhere: not into the program's terminal, not into a file.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);  // lp, args, input
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);  // bin, args, input
   }
 }
 
 TEST_F(LpPrinterTest, AnLpThatCannotBeStartedOrFailsIsSaidSo) {
   LpPrinter printer(PrintMode::Text);
   EXPECT_EQ(printer.Print("t", "sheet"), PrintOutcome::NotStarted);  // none on PATH
-  dir.Write("lp", "#!/bin/sh\n");
+  std::filesystem::create_directory(dir / "bin");
+  dir.Write("bin/lp", "#!/bin/sh\n");
   EXPECT_EQ(printer.Print("t", "sheet"), PrintOutcome::NotStarted);  // not executable
   StandIn("/bin/cat > /dev/null; exit 1");
   EXPECT_EQ(printer.Print("t", "sheet"), PrintOutcome::Failed);
@@ -159,22 +155,8 @@ TEST_F(LpPrinterTest, AnLpThatLeavesEarlyFailsTheJob) {
 }
 
 // Processes of the group that have not ended, zombies not counted.
-int LiveMembersOfGroup(int group) {
-  int live = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t afterName = text.rfind(')');
-    if (afterName == std::string::npos) continue;
-    std::istringstream fields(text.substr(afterName + 1));
-    char state = 0;
-    int parent = 0, processGroup = 0;
-    fields >> state >> parent >> processGroup;
-    live += processGroup == group && state != 'Z' && state != 'X';
-  }
-  return live;
+std::size_t LiveMembersOfGroup(int group) {
+  return test::LiveProcesses([&](const test::ProcessStat& p) { return p.group == group; }).size();
 }
 
 std::atomic<bool> gStopAsked{false};
@@ -207,7 +189,7 @@ TEST_F(LpPrinterTest, AStopEndsAnLpThatReadsNothing) {
   const auto gone = std::chrono::steady_clock::now() + 5s;
   while (LiveMembersOfGroup(group) > 0 && std::chrono::steady_clock::now() < gone)
     std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(LiveMembersOfGroup(group), 0);
+  EXPECT_EQ(LiveMembersOfGroup(group), 0u);
 }
 
 }  // namespace

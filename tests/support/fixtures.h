@@ -1,5 +1,6 @@
 #pragma once
-// Expected screens and sheets kept as files in the fixtures/ folder of a test room.
+// Expected screens and sheets kept as files in the fixtures/ folder of a test room, and
+// the committed files that are checked against what the build generates.
 
 #include <filesystem>
 #include <fstream>
@@ -17,11 +18,17 @@ inline std::filesystem::path FixturePath(std::string_view room, std::string_view
   return std::filesystem::path(VAND_SOURCE_DIR) / "tests" / room / "fixtures" / name;
 }
 
-// The file's bytes exactly as committed; a missing fixture fails loudly, never as "".
-inline std::string FixtureBytes(std::string_view room, std::string_view name) {
-  std::ifstream in(FixturePath(room, name), std::ios::binary);
-  if (!in) throw std::runtime_error("missing fixture " + FixturePath(room, name).string());
+// A file's bytes exactly as they stand; a missing file fails loudly, never as "", so that
+// two missing files never compare equal.
+inline std::string ExistingFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("missing file " + path.string());
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The fixture's bytes exactly as committed.
+inline std::string FixtureBytes(std::string_view room, std::string_view name) {
+  return ExistingFileBytes(FixturePath(room, name));
 }
 
 // The file's lines, without their LF.

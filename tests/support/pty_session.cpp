@@ -18,7 +18,6 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
 
 namespace vand::test {
 
@@ -43,18 +42,6 @@ std::u32string DecodeUtf8(std::string_view text) {
   return out;
 }
 
-std::string VariableName(const std::string& entry) { return entry.substr(0, entry.find('=')); }
-
-std::vector<std::string> BuildEnvironment(const std::vector<std::string>& changes) {
-  std::vector<std::string> env;
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) env.emplace_back(*e);
-  for (const std::string& change : changes) {
-    const std::string name = VariableName(change);
-    std::erase_if(env, [&](const std::string& entry) { return VariableName(entry) == name; });
-    if (change.find('=') != std::string::npos) env.push_back(change);
-  }
-  return env;
-}
 
 std::string ResolveProgram(const std::string& program, const std::vector<std::string>& env) {
   if (program.find('/') != std::string::npos) return program;
@@ -142,11 +129,15 @@ struct PtySessionCallbacks {
   }
 };
 
-std::vector<std::string> DefaultTerminalEnvironment() {
+std::vector<std::string> DefaultTerminalEnvironment(const std::vector<std::string>& changes) {
   // The data places point nowhere, so that norms installed on this machine or kept by
   // its user never stand in for a file a test has left out of its directory.
-  return {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS",
-          "XDG_DATA_HOME=/nonexistent/vandorisema-test", "XDG_DATA_DIRS=/nonexistent/vandorisema-test"};
+  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS",
+                                  "XDG_DATA_HOME=/nonexistent/vandorisema-test",
+                                  "XDG_DATA_DIRS=/nonexistent/vandorisema-test"};
+  // Applied in order, so that a later change of a name wins.
+  env.insert(env.end(), changes.begin(), changes.end());
+  return env;
 }
 
 PtySession::PtySession() = default;
@@ -200,7 +191,7 @@ void PtySession::Start(const std::vector<std::string>& argv,
   }
 
   // Everything the child needs is built before fork: after it, no allocation.
-  std::vector<std::string> env = BuildEnvironment(environment);
+  std::vector<std::string> env = EnvironmentWith(environment);
   std::vector<std::string> args = argv;
   const std::string program = ResolveProgram(argv[0], env);
   const std::string directory = workingDirectory.string();

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/processes.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -91,16 +93,11 @@ struct ScreenCell {
   bool reverse = false;
 };
 
-struct ExitStatus {
-  bool exited = false;  // ended by exit(); otherwise killed by `signal`
-  int code = -1;        // exit code when exited
-  int signal = 0;       // terminating signal when not exited
-};
-
 // The environment the child starts with: this process's own, without the
 // variables that would override the pty's size or the locale, with the data
-// places pointing nowhere, plus these.
-std::vector<std::string> DefaultTerminalEnvironment();
+// places pointing nowhere, plus these; then the test's own `changes` ("NAME=value"
+// overriding, "NAME" removed).
+std::vector<std::string> DefaultTerminalEnvironment(const std::vector<std::string>& changes = {});
 
 class PtySession {
  public:

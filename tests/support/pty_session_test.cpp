@@ -12,6 +12,9 @@
 
 #include <unistd.h>
 
+#include "support/program_end.h"
+#include "support/temp_dir.h"
+
 namespace vand::test {
 namespace {
 
@@ -55,13 +58,8 @@ TEST(PtySession, ShowsGlyphsColoursAndModesAsATerminalWould) {
 
   pty.ResetBytesReceived();
   ASSERT_TRUE(pty.Send(keys::Enter));
-  const auto status = pty.WaitExit(5s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(status->exited);
-  EXPECT_EQ(status->code, 3);
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(3), 5s));
   EXPECT_FALSE(pty.IsRunning());
-  EXPECT_FALSE(pty.AltScreen());
-  EXPECT_TRUE(pty.CursorVisible());
   EXPECT_EQ(pty.Cell(1, 1).text, " ");  // the normal screen, untouched underneath
   EXPECT_GT(pty.BytesReceived(), 0u);
 }
@@ -115,20 +113,8 @@ TEST(PtySession, SignalReachesTheChild) {
   PtySession pty;
   pty.Start({"sleep", "100"});
   ASSERT_TRUE(pty.Signal(SIGTERM));
-  const auto status = pty.WaitExit(2s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_FALSE(status->exited);
-  EXPECT_EQ(status->signal, SIGTERM);
+  EXPECT_TRUE(EndsAs(pty.WaitExit(2s), Exit::Signal(SIGTERM)));
   EXPECT_FALSE(pty.Signal(SIGTERM));
-}
-
-bool Gone(pid_t pid) {
-  // A killed grandchild may linger as a zombie until its new parent reaps it.
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  const auto close = line.rfind(')');
-  return close != std::string::npos && line.substr(close + 2, 1) == "Z";
 }
 
 TEST(PtySession, LeavesNoProcessBehind) {
@@ -144,23 +130,19 @@ TEST(PtySession, LeavesNoProcessBehind) {
     grandchild = std::stoi(pty.RowText(at->row).substr(at->col + 2));
     child = pty.Pid();
   }
-  for (int i = 0; i < 100 && !Gone(grandchild); ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_TRUE(Gone(grandchild));
-  EXPECT_TRUE(Gone(child));
+  // A killed grandchild may linger as a zombie until its new parent reaps it.
+  for (int i = 0; i < 100 && !Ended(grandchild); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(Ended(grandchild));
+  EXPECT_TRUE(Ended(child));
 }
 
 TEST(PtySession, StartsInTheGivenDirectoryAndEnvironment) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("pty_session_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  {
-    PtySession pty;
-    pty.Start(Shell("echo \"[$(pwd)] $TERM $LANG ${COLUMNS-none} $EXTRA\""), dir, 25, 80,
-              {"TERM=xterm-256color", "LANG=C.UTF-8", "COLUMNS", "EXTRA=yes"});
-    EXPECT_TRUE(pty.WaitForText("[" + dir.string() + "] xterm-256color C.UTF-8 none yes", 5s))
-        << pty.ScreenText();
-  }
-  std::filesystem::remove_all(dir);
+  const TempDir dir;
+  PtySession pty;
+  pty.Start(Shell("echo \"[$(pwd)] $TERM $LANG ${COLUMNS-none} $EXTRA\""), dir.Path(), 25, 80,
+            {"TERM=xterm-256color", "LANG=C.UTF-8", "COLUMNS", "EXTRA=yes"});
+  EXPECT_TRUE(pty.WaitForText("[" + dir.Path().string() + "] xterm-256color C.UTF-8 none yes", 5s))
+      << pty.ScreenText();
 }
 
 TEST(PtySession, ReportsAProgramThatCannotStart) {

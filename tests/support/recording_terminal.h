@@ -1,6 +1,6 @@
 #pragma once
-// The scripted terminal, keeping a copy of every page it was shown, so that a test can
-// look at the screen as it stood at each wait.
+// The scripted terminal, keeping a copy of every page it was shown and of the screen as it
+// stood at each wait for a key, so that a test can look at the screen as the user saw it.
 
 #include <vector>
 
@@ -14,15 +14,24 @@ class RecordingTerminal final : public Terminal {
     fake.Present(display);
     if (display.text) frames.push_back(*display.text);
   }
-  std::optional<TermKey> ReadKey(bool wait) override { return fake.ReadKey(wait); }
+  std::optional<TermKey> ReadKey(bool wait) override {
+    if (wait) atKeyWaits.push_back({fake.lastDisplay.mode, fake.lastText});
+    return fake.ReadKey(wait);
+  }
   std::optional<TermKey> ReadKeyWithin(std::chrono::microseconds timeout) override {
     return fake.ReadKeyWithin(timeout);
   }
   void Bell() override { fake.Bell(); }
   void Tone(int hertz, int ticks, bool startsRun) override { fake.Tone(hertz, ticks, startsRun); }
 
+  struct Shown {
+    DisplayMode mode;
+    TextPage text;  // page 0
+  };
+
   FakeTerminal fake;  // the script, the bells and the tones
   std::vector<TextPage> frames;
+  std::vector<Shown> atKeyWaits;
 };
 
 inline int CellsThatDiffer(const TextPage& a, const TextPage& b) {

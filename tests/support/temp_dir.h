@@ -7,10 +7,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 namespace vand::test {
+
+// A file's bytes; "" when it cannot be read, which no expected content is.
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class TempDir {
  public:
@@ -32,13 +39,10 @@ class TempDir {
   void Write(std::string_view name, std::string_view bytes) const {
     std::ofstream(path_ / name, std::ios::binary) << bytes;
   }
-  std::string Read(std::string_view name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  // Copies a shipped data file (from data/) into the directory.
-  void CopyData(std::string_view name) const {
-    std::filesystem::copy_file(std::filesystem::path(VAND_SOURCE_DIR) / "data" / name, path_ / name,
+  std::string Read(std::string_view name) const { return ReadFile(path_ / name); }
+  // Copies a shipped data file (from data/) into the directory, or into a folder of it.
+  void CopyData(std::string_view name, std::string_view folder = {}) const {
+    std::filesystem::copy_file(std::filesystem::path(VAND_SOURCE_DIR) / "data" / name, path_ / folder / name,
                                std::filesystem::copy_options::overwrite_existing);
   }
 

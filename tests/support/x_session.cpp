@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,32 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::optional<ExitStatus> WaitPid(pid_t pid, milliseconds timeout) {
-  const auto end = Clock::now() + timeout;
-  for (;;) {
-    int status = 0;
-    const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) {
-      ExitStatus s;
-      s.exited = WIFEXITED(status);
-      s.code = s.exited ? WEXITSTATUS(status) : 0;
-      s.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-      return s;
-    }
-    if (r < 0 || Clock::now() >= end) return std::nullopt;
-    std::this_thread::sleep_for(milliseconds(10));
-  }
-}
-
-void StopByPid(pid_t& pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  if (!WaitPid(pid, milliseconds(2000))) {
-    kill(pid, SIGKILL);
-    WaitPid(pid, milliseconds(2000));
-  }
-  pid = -1;
-}
+void StopByPid(pid_t& pid) { StopChild(pid, milliseconds(2000)); }
 
 std::vector<char*> Argv(std::vector<std::string>& args) {
   std::vector<char*> v;
@@ -59,13 +33,8 @@ std::vector<char*> Argv(std::vector<std::string>& args) {
 
 // The environment of the child: ours, with DISPLAY set and the speaker silent.
 std::vector<std::string> ChildEnvironment(const std::string& display) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string_view v(*e);
-    if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("SDL_")) continue;
-    env.emplace_back(v);
-  }
-  env.push_back("DISPLAY=" + display);
+  std::vector<std::string> env = EnvironmentWith({"WAYLAND_DISPLAY", "DISPLAY=" + display});
+  std::erase_if(env, [](const std::string& v) { return v.starts_with("SDL_"); });
   env.push_back("SDL_AUDIODRIVER=dummy");
   return env;
 }
@@ -128,31 +97,8 @@ XvfbServer::~XvfbServer() { StopByPid(pid_); }
 
 void XvfbServer::Kill() { StopByPid(pid_); }
 
-ToolResult RunTool(const std::vector<std::string>& argvIn, const std::string& display, milliseconds timeout) {
-  ToolResult result;
-  char path[] = "/tmp/vand-tool-XXXXXX";
-  const int out = mkstemp(path);
-  if (out < 0) return result;
-  unlink(path);
-  auto args = argvIn;
-  auto env = ChildEnvironment(display);
-  auto argv = Argv(args);
-  auto envp = Argv(env);
-  pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0), dup2(out, 1), dup2(null, 2);
-    execvpe(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  result.status = WaitPid(pid, timeout);
-  if (!result.status) StopByPid(pid);
-  lseek(out, 0, SEEK_SET);
-  char buffer[65536];
-  ssize_t n;
-  while ((n = read(out, buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(n));
-  close(out);
-  return result;
+ProgramRun RunTool(const std::vector<std::string>& argv, const std::string& display, milliseconds timeout) {
+  return RunProgram(argv, ChildEnvironment(display), timeout);
 }
 
 std::uint32_t Screenshot::Pixel(int x, int y) const {
@@ -322,7 +268,7 @@ void WindowProgram::Signal(int sig) {
 
 std::optional<ExitStatus> WindowProgram::WaitExit(milliseconds timeout) {
   if (pid_ <= 0) return std::nullopt;
-  auto s = WaitPid(pid_, timeout);
+  auto s = WaitForChild(pid_, timeout);
   if (s) pid_ = -1;
   return s;
 }

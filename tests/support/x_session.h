@@ -16,15 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "support/processes.h"
+
 namespace vand::test {
 
 using std::chrono::milliseconds;
-
-struct ExitStatus {
-  bool exited = false;  // by exit(); else killed by signal
-  int code = 0;
-  int signal = 0;
-};
 
 // A private X server on a display number it chooses itself (-displayfd).
 class XvfbServer {
@@ -43,12 +39,8 @@ class XvfbServer {
   std::string display_;
 };
 
-struct ToolResult {
-  std::optional<ExitStatus> status;  // nullopt: it did not end in time and was killed
-  std::string output;                // standard output
-};
-// Runs a tool (xdotool, import) on the display, without a shell.
-ToolResult RunTool(const std::vector<std::string>& argv, const std::string& display,
+// Runs a tool (xdotool, import) on the display, without a shell; its standard output.
+ProgramRun RunTool(const std::vector<std::string>& argv, const std::string& display,
                    milliseconds timeout = milliseconds(10000));
 
 // One shot of the whole screen, 8-bit RGB.

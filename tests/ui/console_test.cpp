@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp866.h"
-#include "support/fakes.h"
+#include "support/fake_machine.h"
 #include "ui/keys.h"
 
 namespace vand {
@@ -12,10 +12,7 @@ namespace {
 using test::FakeTerminal;
 using test::VirtualClock;
 
-struct ConsoleTest : ::testing::Test {
-  FakeTerminal term;
-  VirtualClock clock;
-  Machine m{term, clock};
+struct ConsoleTest : ::testing::Test, test::FakeMachine {
   Console& c = m.console;
 };
 

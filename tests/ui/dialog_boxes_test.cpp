@@ -6,21 +6,17 @@
 #include <string>
 
 #include "platform/cp866.h"
-#include "support/fakes.h"
+#include "support/fake_machine.h"
 #include "ui/keys.h"
 
 namespace vand {
 namespace {
 
 using test::FakeTerminal;
-using test::VirtualClock;
 
 constexpr std::uint8_t kFull = 0xDB;  // █
 
-struct Boxes : ::testing::Test {
-  FakeTerminal term;
-  VirtualClock clock;
-  Machine m{term, clock};
+struct Boxes : ::testing::Test, test::FakeMachine {
 
   void SetUp() override {
     // A screen of its own colours, so that every cell a box leaves alone shows.

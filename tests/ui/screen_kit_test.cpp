@@ -2,21 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fakes.h"
+#include "support/fake_machine.h"
 
 namespace vand {
 namespace {
 
 using test::RowText;
 
-struct ScreenKitTest : ::testing::Test {
+struct ScreenKitTest : ::testing::Test, test::FakeMachine {
   // The screen starts filled with dots, so that every untouched cell shows.
   void SetUp() override {
     for (int row = 1; row <= 25; ++row) m.console.WriteAt(row, 1, std::string(80, '.'));
   }
-  test::FakeTerminal term;
-  test::VirtualClock clock;
-  Machine m{term, clock};
   const Console& c = m.console;
 };
 

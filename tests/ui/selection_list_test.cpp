@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
-#include "support/fakes.h"
+#include "support/fake_machine.h"
 #include "ui/screen_kit.h"
 
 namespace vand {
@@ -102,10 +102,7 @@ TEST(ListMoves, OtherExtendedKeysBeepAndChangeNothing) {
 }
 
 // The ion list as the dialogue sets it up: frame, then items.
-struct DrawnList : ::testing::Test {
-  FakeTerminal term;
-  VirtualClock clock;
-  Machine m{term, clock};
+struct DrawnList : ::testing::Test, test::FakeMachine {
 
   void SetUp() override {
     m.console.SetColour(DosColour::LightGrey, DosColour::Black);
