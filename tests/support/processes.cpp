@@ -10,8 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -100,8 +98,14 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<st
 }
 
 std::optional<ProcessStat> StatOf(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read with the system call: a process that ends between the listing of /proc and this
+  // read makes it fail with ESRCH, which a file stream would throw as an exception.
+  const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
   // The name in parentheses may hold anything, spaces and parentheses too.
   const std::size_t afterName = text.rfind(')');
   if (afterName == std::string::npos) return std::nullopt;
