@@ -22,13 +22,11 @@ enum class OutputChoice { None = 1, Print = 2, Save = 3 };
 
 constexpr Rect kFileNameBox{7, 10, 40, 3};
 
+// The wait box of printing and saving: four lines from row 11, white on green, no shadow.
 void WriteWaitBox(Console& c, int column, std::string_view top, std::string_view line1, std::string_view line2,
                   std::string_view bottom) {
   c.SetColour(DosColour::White, DosColour::LightGreen);
-  c.WriteAt(11, column, top);
-  c.WriteAt(12, column, line1);
-  c.WriteAt(13, column, line2);
-  c.WriteAt(14, column, bottom);
+  WriteLines(c, 11, column, {top, line1, line2, bottom});
 }
 
 OutputChoice ChooseOutput(Machine& m, const AccessoryKeyHandler& accessoryKey) {

@@ -111,7 +111,6 @@ void Console::SetCellChar(int row, int column, std::uint8_t code) {
   dirty_ = true;
 }
 
-std::uint8_t Console::ReadCell(int row, int column) const { return At(row, column).ch; }
 
 const Cell& Console::At(int row, int column, int page) const {
   return pages_[Clamp(page, 0, kPageCount - 1)][(Clamp(row, 1, kRows) - 1) * kColumns + (Clamp(column, 1, kColumns) - 1)];

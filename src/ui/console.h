@@ -68,7 +68,6 @@ class Console {
   void CopyPage(int from, int to);
   void LoadPage(int page, const TextPage& content);  // a page kept aside comes back
   void SetCellChar(int row, int column, std::uint8_t code);
-  std::uint8_t ReadCell(int row, int column) const;
   const Cell& At(int row, int column, int page = 0) const;
   const TextPage& Page(int page) const { return pages_[page]; }
 

@@ -46,12 +46,11 @@ TEST_F(ConsoleTest, TextRunsOnButTheLastCellNeverScrolls) {
   EXPECT_EQ(c.At(1, 1).ch, ' ');
 }
 
-TEST_F(ConsoleTest, SetCellCharKeepsColoursAndReadCellReadsPageZero) {
+TEST_F(ConsoleTest, SetCellCharKeepsColours) {
   c.SetColour(DosColour::Yellow, DosColour::Blue);
   c.WriteAt(25, 1, " ");
   c.SetCellChar(25, 1, 24);
   EXPECT_EQ(c.At(25, 1), (Cell{24, 14, 1}));
-  EXPECT_EQ(c.ReadCell(25, 1), 24);
 }
 
 TEST_F(ConsoleTest, TheScreenReachesTheTerminalOnlyWhenTheProgramWaits) {
