@@ -226,35 +226,40 @@ class Limit {
 
   // The shortest sequence found, modes first.
   LimitPlan Solve() {
-    std::vector<char> need(static_cast<std::size_t>(cells_));
-    for (int i = 0; i < cells_; ++i) {
-      const ScreenCell& a = after_.cells[static_cast<std::size_t>(i)];
-      need[static_cast<std::size_t>(i)] =
-          !a.text.empty() && (unknown_ || !LooksSame(before_.cells[static_cast<std::size_t>(i)], a));
-    }
-    Path best = Run(need, 0, "");
-    // Or clear the whole screen first, in the background of one of the pens.
-    for (std::size_t t = 0; t < pens_.size(); ++t) {
+    // What is to be sent with no clear first (-1), or after clearing the whole screen in
+    // the background of pen t.
+    auto needFor = [this](int t) {
+      std::vector<char> need(static_cast<std::size_t>(cells_));
       ScreenCell blank;
       blank.text = " ";
-      blank.bg = pens_[t].bg;
+      if (t >= 0) blank.bg = pens_[static_cast<std::size_t>(t)].bg;
       for (int i = 0; i < cells_; ++i) {
         const ScreenCell& a = after_.cells[static_cast<std::size_t>(i)];
-        need[static_cast<std::size_t>(i)] = !a.text.empty() && !LooksSame(blank, a);
+        need[static_cast<std::size_t>(i)] =
+            !a.text.empty() && (t >= 0 ? !LooksSame(blank, a)
+                                       : unknown_ || !LooksSame(before_.cells[static_cast<std::size_t>(i)], a));
       }
-      Path cleared = Run(need, static_cast<int>(t), (freePen_ ? std::string() : sgr_[t]) + "\x1b[2J");
-      if (cleared.bytes.size() < best.bytes.size()) best = std::move(cleared);
-      Path grouped = Grouped(need, static_cast<int>(t), true);
-      if (grouped.bytes.size() < best.bytes.size()) best = std::move(grouped);
+      return need;
+    };
+    Path best = Run(needFor(-1), 0, "");
+    std::vector<std::pair<std::size_t, int>> grouped;  // the bytes one colour after another, by start
+    for (int t = -1; t < static_cast<int>(pens_.size()); ++t) {
+      const std::vector<char> need = needFor(t);
+      if (t >= 0) {
+        Path cleared = Run(need, t, (freePen_ ? std::string() : sgr_[static_cast<std::size_t>(t)]) + "\x1b[2J");
+        if (cleared.bytes.size() < best.bytes.size()) best = std::move(cleared);
+      }
+      Path g = Grouped(need, std::max(t, 0), t >= 0, false);
+      grouped.push_back({g.bytes.size(), t});
+      if (g.bytes.size() < best.bytes.size()) best = std::move(g);
     }
-    // Or one colour after another, each in screen order, with no clear.
-    for (int i = 0; i < cells_; ++i) {
-      const ScreenCell& a = after_.cells[static_cast<std::size_t>(i)];
-      need[static_cast<std::size_t>(i)] =
-          !a.text.empty() && (unknown_ || !LooksSame(before_.cells[static_cast<std::size_t>(i)], a));
+    // The order of colours searched further for the two best starts.
+    std::sort(grouped.begin(), grouped.end());
+    for (std::size_t k = 0; k < grouped.size() && k < 2; ++k) {
+      const int t = grouped[k].second;
+      Path g = Grouped(needFor(t), std::max(t, 0), t >= 0, true);
+      if (g.bytes.size() < best.bytes.size()) best = std::move(g);
     }
-    Path grouped = Grouped(need, 0, false);
-    if (grouped.bytes.size() < best.bytes.size()) best = std::move(grouped);
     LimitPlan plan;
     plan.bytes = modes_ + best.bytes;
     plan.start = before_;
@@ -466,8 +471,15 @@ class Limit {
   PassResult Pass(int pen, const std::vector<char>& role, const std::vector<int>& now, int start, bool keepBytes) {
     PassResult result;
     const std::size_t states = static_cast<std::size_t>(cells_ + 1) * 2;
-    passCost_.assign(states, kInfinity);
+    if (passCost_.size() != states) passCost_.assign(states, kInfinity);
     passHow_.resize(states);
+    // Only the stretch from a little before this turn's first cell to just after its last
+    // can be reached (writing on past the last one only costs more).
+    int lo = std::max(Row(now.front()) * cols_, now.front() - 8);
+    if (start >= 0 && start < lo) lo = start;
+    const int hi = std::min(cells_, now.back() + 1);
+    std::fill(passCost_.begin() + static_cast<std::ptrdiff_t>(PassIndex(lo, false)),
+              passCost_.begin() + static_cast<std::ptrdiff_t>(PassIndex(hi, true)) + 1, kInfinity);
     auto writeCost = [&](int i) -> int {
       const std::size_t u = static_cast<std::size_t>(i);
       if (Bytes(i) == 0) return -1;
@@ -516,7 +528,7 @@ class Limit {
       // Already where the first cell may be written.
       if (nextNow(0) >= start) relax(PassIndex(start, false), 0, PassStep{-1, PassStep::kJump, start, start});
     }
-    for (int x = 0; x <= cells_; ++x) {
+    for (int x = lo; x <= hi; ++x) {
       for (int pending = 0; pending < 2; ++pending) {
         const std::size_t here = PassIndex(x, pending != 0);
         const std::int64_t base = passCost_[here];
@@ -589,32 +601,27 @@ class Limit {
   }
 
   // The pens in `order`, each in its turn: the total, and the bytes when asked.
-  PassResult Turns(const std::vector<int>& order, const std::vector<char>& need, const std::vector<int>& owner,
-                   int startPen, bool penFree, int startCursor, bool keepBytes, int* firstCursor) {
+  PassResult Turns(const std::vector<int>& order, const std::vector<char>& need,
+                   const std::vector<std::vector<int>>& cellsOf, int startPen, bool penFree, int startCursor,
+                   bool keepBytes, int* firstCursor) {
     PassResult total;
     total.cost = 0;
     std::vector<int> rank(pens_.size(), -1);
     for (std::size_t k = 0; k < order.size(); ++k) rank[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
-    std::vector<char> role(static_cast<std::size_t>(cells_));
-    std::vector<int> now;
+    // Every cell to send waits for a later turn until its own comes, and is done after.
+    std::vector<char>& role = roles_;
+    role.resize(static_cast<std::size_t>(cells_));
+    for (int i = 0; i < cells_; ++i) role[static_cast<std::size_t>(i)] = need[static_cast<std::size_t>(i)] ? kLater : kFinal;
     int pen = startPen;
     int cursor = startCursor;
     for (std::size_t k = 0; k < order.size(); ++k) {
-      now.clear();
-      for (int i = 0; i < cells_; ++i) {
-        const std::size_t u = static_cast<std::size_t>(i);
-        if (!need[u]) {
-          role[u] = kFinal;
-          continue;
-        }
-        const int r = rank[static_cast<std::size_t>(owner[u])];
-        role[u] = r == static_cast<int>(k) ? kNow : r > static_cast<int>(k) ? kLater : kFinal;
-        if (r == static_cast<int>(k)) now.push_back(i);
-      }
       const int turnPen = order[k];
+      const std::vector<int>& now = cellsOf[static_cast<std::size_t>(turnPen)];
+      for (int i : now) role[static_cast<std::size_t>(i)] = kNow;
       const std::string& change =
           (k == 0 && penFree) ? std::string() : sgr_[static_cast<std::size_t>(pen) * pens_.size() + turnPen];
       PassResult turn = Pass(turnPen, role, now, cursor, keepBytes);
+      for (int i : now) role[static_cast<std::size_t>(i)] = kFinal;
       if (turn.cost >= kInfinity) return PassResult{};
       if (k == 0 && firstCursor != nullptr) *firstCursor = turn.first;
       total.cost += static_cast<std::int64_t>(change.size()) + turn.cost;
@@ -633,23 +640,20 @@ class Limit {
 
   // The best order of pens found: from the writer's own (the current pen first, then the
   // cheapest change on), improved by moving one pen elsewhere in the order while that helps.
-  Path Grouped(const std::vector<char>& need, int clearPen, bool clear) {
+  Path Grouped(const std::vector<char>& need, int clearPen, bool clear, bool improve) {
     // Each cell to send goes with its own pen.
-    std::vector<int> owner(static_cast<std::size_t>(cells_), -1);
-    std::vector<int> cells(pens_.size(), 0);  // how many each pen has to send
+    std::vector<std::vector<int>> cellsOf(pens_.size());  // in screen order
     for (int i = 0; i < cells_; ++i) {
       const std::size_t u = static_cast<std::size_t>(i);
       if (!need[u]) continue;
       const ScreenCell& c = after_.cells[u];
-      int own = -1;
-      for (std::size_t t = 0; t < pens_.size() && own < 0; ++t)
-        if (SamePen(pens_[t], c)) own = static_cast<int>(t);
-      owner[u] = own;
-      ++cells[static_cast<std::size_t>(own)];
+      std::size_t own = 0;
+      while (!SamePen(pens_[own], c)) ++own;
+      cellsOf[own].push_back(i);
     }
     std::vector<int> pensUsed;
     for (std::size_t t = 0; t < pens_.size(); ++t)
-      if (cells[t] > 0) pensUsed.push_back(static_cast<int>(t));
+      if (!cellsOf[t].empty()) pensUsed.push_back(static_cast<int>(t));
     Path path;
     const bool penFree = freePen_;
     const int startPen = clear ? clearPen : 0;
@@ -679,11 +683,11 @@ class Limit {
       }
     }
     auto evaluate = [&](const std::vector<int>& o) {
-      return Turns(o, need, owner, startPen, firstFree, startCursor, false, nullptr).cost;
+      return Turns(o, need, cellsOf, startPen, firstFree, startCursor, false, nullptr).cost;
     };
     std::int64_t best = evaluate(order);
-    for (bool better = true; better;) {
-      better = false;
+    for (int round = 0, better = improve ? 1 : 0; better && round < 4; ++round) {
+      better = 0;
       for (std::size_t a = 0; a < order.size(); ++a) {
         for (std::size_t b = 0; b < order.size(); ++b) {
           if (a == b) continue;
@@ -695,7 +699,7 @@ class Limit {
           if (c < best) {
             best = c;
             order = std::move(tried);
-            better = true;
+            better = 1;
           }
         }
       }
@@ -704,7 +708,7 @@ class Limit {
       path.bytes.assign(static_cast<std::size_t>(cells_) * 64, ' ');  // no way found: never chosen
       return path;
     }
-    PassResult turns = Turns(order, need, owner, startPen, firstFree, startCursor, true, &path.startCursor);
+    PassResult turns = Turns(order, need, cellsOf, startPen, firstFree, startCursor, true, &path.startCursor);
     path.bytes = lead + turns.bytes;
     path.startPen = firstFree ? order.front() : startPen;
     if (static_cast<std::int64_t>(turns.bytes.size()) != turns.cost || turns.cost != best) throw std::logic_error("the limit's turns do not add up");
@@ -712,6 +716,7 @@ class Limit {
   }
 
   std::vector<std::int64_t> passCost_;
+  std::vector<char> roles_;
   std::vector<PassStep> passHow_;
 
   Snapshot before_;
