@@ -11,3 +11,9 @@ target_compile_definitions(vandorisema_bench PRIVATE
   VAND_BINARY="$<TARGET_FILE:vandorisema>"
   VAND_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_dependencies(vandorisema_bench vandorisema)
+
+# The limit's own test runs with the others: it is a floor under the program's writer.
+target_sources(vandorisema_tests PRIVATE
+  ${CMAKE_SOURCE_DIR}/bench/terminal_limit.cpp
+  ${CMAKE_SOURCE_DIR}/bench/terminal_limit_test.cpp)
+target_include_directories(vandorisema_tests PRIVATE ${CMAKE_SOURCE_DIR}/bench)

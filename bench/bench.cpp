@@ -11,14 +11,17 @@
 // is missing or misbehaves shows "—"; the benchmark only reports and ends with status 0,
 // unless the program itself could not be measured.
 //
-//   vandorisema_bench [--compare BINARY] [--screens]
+//   vandorisema_bench [--compare BINARY] [--screens] [--dump DIR]
 //     --compare BINARY  also measures another build of the program (for example the one
 //                       before a change), in a column of its own
 //     --screens         prints each measured screen on stderr, to check the harness
+//     --dump DIR        keeps in DIR the bytes of each change, each program's and the
+//                       limit's, one file each
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -61,6 +64,19 @@ const std::string kTitleLastText = "Когда прочтете, нажмите 
 const std::string kAgeListTitle = "Выбеpите возpаст";
 
 bool gShowScreens = false;
+std::filesystem::path gDumpDir;
+std::string gSubject;  // the program being measured  // where to keep each change's bytes, when asked
+
+std::string FileName(const std::string& what) {
+  std::string out;
+  for (char c : what) out += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+  return out;
+}
+
+void Dump(const std::string& subject, const std::string& what, const std::string& bytes) {
+  if (gDumpDir.empty()) return;
+  std::ofstream(gDumpDir / (FileName(subject) + "." + FileName(what)), std::ios::binary) << bytes;
+}
 
 void Show(const PtySession& pty, const std::string& what) {
   if (gShowScreens) std::fprintf(stderr, "--- %s ---\n%s\n", what.c_str(), pty.ScreenText().c_str());
@@ -149,6 +165,7 @@ void Press(PtySession& pty, test::Key key, const char* name) {
 // The limit for a change, once a terminal emulator has shown that its bytes make it.
 std::optional<double> LimitFor(const Snapshot& before, const Snapshot& after, const std::string& what) {
   const LimitPlan plan = LimitSequence(before, after);
+  Dump(gSubject + ".limit", what, plan.bytes);
   std::string why;
   if (!CheckLimitSequence(plan, after, why)) {
     std::fprintf(stderr, "the limit for %s does not hold: %s\n", what.c_str(), why.c_str());
@@ -164,18 +181,20 @@ struct Change {
 
 // The bytes that `act` makes the program send, and the limit for the same change.
 Change Measure(PtySession& pty, const std::string& what, const std::function<void()>& act, bool unknownBefore,
-               bool withLimit, Snapshot* after = nullptr) {
+               Snapshot* after = nullptr) {
   Snapshot before = TakeSnapshot(pty);
   pty.ResetBytesReceived();
+  pty.ClearTranscript();
   act();
   WaitQuiet(pty, what);
+  Dump(gSubject, what, pty.Transcript());
   Change change;
   change.bytes = static_cast<double>(pty.BytesReceived());
   Show(pty, what);
   Snapshot now = TakeSnapshot(pty);
   before.unknown = unknownBefore;
   before.leftByProgram = true;
-  if (withLimit) change.limit = LimitFor(before, now, what);
+  change.limit = LimitFor(before, now, what);
   if (after != nullptr) *after = std::move(now);
   return change;
 }
@@ -213,6 +232,7 @@ enum Figure {
 struct Column {
   std::string name;
   std::optional<double> value[kFigureCount];
+  std::optional<double> limit[kFigureCount];  // the limit for the same change of this program's screen
   std::string failure;  // why the figures stop, if they do
   std::vector<std::string> notes;
 };
@@ -244,20 +264,18 @@ std::optional<std::string> FindOnPath(const std::string& program) {
   return std::nullopt;
 }
 
-// Measures one program; the limits go to `limits` when given (for the program's own
-// screens). Figures measured before a failure are kept; the failure is noted.
-void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Column& column, Column* limits) {
+// Measures one program, and the limit for each of its changes of screen. Figures
+// measured before a failure are kept; the failure is noted.
+void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Column& column) {
   auto& v = column.value;
-  auto limit = [limits](Figure f, const Change& c) {
-    if (limits != nullptr) limits->value[f] = c.limit;
-  };
+  auto limit = [&column](Figure f, const Change& c) { column.limit[f] = c.limit; };
   PtySession pty;
   pty.Start(subject.argv, dir, 25, 80, subject.env);
   if (!pty.WaitFor(subject.firstScreenDone, kScreenTimeout)) HarnessError("no first screen", &pty);
   WaitQuiet(pty, "first screen");
   Show(pty, subject.name + ": first screen");
   v[kFirstScreen] = static_cast<double>(pty.BytesReceived());
-  if (limits != nullptr) limits->value[kFirstScreen] = LimitFor(BlankTerminal(25, 80), TakeSnapshot(pty), "the first screen");
+  column.limit[kFirstScreen] = LimitFor(BlankTerminal(25, 80), TakeSnapshot(pty), "the first screen");
 
   if (subject.ours) {
     pty.Send(" ");  // any key leaves the title screen
@@ -267,7 +285,7 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   const Snapshot top = TakeSnapshot(pty);  // the first item selected
 
   Snapshot second;
-  const Change move = Measure(pty, "Down", [&] { Press(pty, Key::Down, "Down"); }, false, limits != nullptr, &second);
+  const Change move = Measure(pty, "Down", [&] { Press(pty, Key::Down, "Down"); }, false, &second);
   if (SameCells(top, second)) HarnessError("Down changed nothing on the screen", &pty);
   v[kMove] = move.bytes;
   limit(kMove, move);
@@ -283,13 +301,13 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   Press(pty, Key::Up, "Up");
   WaitQuiet(pty, "back to the first item");
 
-  const Change end = Measure(pty, "End", [&] { Press(pty, Key::End, "End"); }, false, limits != nullptr);
+  const Change end = Measure(pty, "End", [&] { Press(pty, Key::End, "End"); }, false);
   v[kEnd] = end.bytes;
   limit(kEnd, end);
-  const Change home = Measure(pty, "Home", [&] { Press(pty, Key::Home, "Home"); }, false, limits != nullptr);
+  const Change home = Measure(pty, "Home", [&] { Press(pty, Key::Home, "Home"); }, false);
   v[kHome] = home.bytes;
   limit(kHome, home);
-  const Change pageDown = Measure(pty, "PgDn", [&] { Press(pty, Key::PageDown, "PgDn"); }, false, limits != nullptr);
+  const Change pageDown = Measure(pty, "PgDn", [&] { Press(pty, Key::PageDown, "PgDn"); }, false);
   v[kPageDown] = pageDown.bytes;
   limit(kPageDown, pageDown);
   Press(pty, Key::Home, "Home");
@@ -301,7 +319,7 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
     v[kIdleMs] = ProcessorMs(pty.Pid()) - before;
   }
 
-  const Change repaint = Measure(pty, "resize", [&] { pty.Resize(kResizeRows, kResizeCols); }, true, limits != nullptr);
+  const Change repaint = Measure(pty, "resize", [&] { pty.Resize(kResizeRows, kResizeCols); }, true);
   // A program that does not answer a resize sends nothing: no repaint to count.
   if (repaint.bytes > 0) {
     v[kRepaint] = repaint.bytes;
@@ -312,7 +330,7 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   // From the common 80 x 24 (the too-small notice) back to 80 x 25.
   pty.Resize(24, 80);
   WaitQuiet(pty, "resize to 80x24");
-  const Change back = Measure(pty, "resize back", [&] { pty.Resize(25, 80); }, true, limits != nullptr);
+  const Change back = Measure(pty, "resize back", [&] { pty.Resize(25, 80); }, true);
   if (back.bytes > 0) {
     v[kRepaintBack] = back.bytes;
   } else {
@@ -344,7 +362,7 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
     WaitQuiet(pty, "after the saver");
 
     const double before = ProcessorMs(pty.Pid());
-    const Change closing = Measure(pty, "closing drawing", [&] { Press(pty, Key::F10, "F10"); }, false, limits != nullptr);
+    const Change closing = Measure(pty, "closing drawing", [&] { Press(pty, Key::F10, "F10"); }, false);
     v[kClosingMs] = ProcessorMs(pty.Pid()) - before;
     v[kClosing] = closing.bytes;
     limit(kClosing, closing);
@@ -379,7 +397,13 @@ std::string Pad(const std::string& s, std::size_t width, bool right) {
   return right ? fill + s : s + fill;
 }
 
-void PrintTable(const std::vector<Column>& columns, std::size_t oursCount, const Column& limits) {
+// The limit must be a floor: where a program sent fewer bytes for the very change the
+// limit was found for, the search missed a shorter way and its figure is no floor.
+bool LimitHolds(const Column& c, Figure f) {
+  return c.limit[f] && (!c.value[f] || *c.limit[f] <= *c.value[f]);
+}
+
+void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
   const std::vector<Row> rows = {
       {kFirstScreen, "bytes: first screen (title / menu)", "%.0f", 1100, false, "<= 1100"},
       {kMove, "bytes: one list move (Down)", "%.0f", 75, true, "<= 75, peers"},
@@ -413,7 +437,9 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount, const
   for (const Row& row : rows) {
     std::string line = Pad(row.text, kFigureWidth, false);
     for (const Column& c : columns) line += " " + Pad(text(c.value[row.figure], row.format), kWidth, true);
-    line += " " + Pad(text(limits.value[row.figure], "%.0f"), kWidth, true);
+    const Column& first = columns[0];
+    const bool noFloor = first.limit[row.figure] && !LimitHolds(first, row.figure);
+    line += " " + Pad(noFloor ? std::string("not found") : text(first.limit[row.figure], "%.0f"), kWidth, true);
     line += "  " + Pad(row.targetText, 14, false);
     const std::optional<double> ours = columns[0].value[row.figure];
     if (row.target || row.notAbovePeers) {
@@ -431,7 +457,31 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount, const
   }
   std::printf("\nThe program's figures are in its first column; the limit is the least found for the\n"
               "program's own change of screen (bench/terminal_limit.cpp), proven on a terminal emulator.\n"
-              "\"—\": not measured, or not offered by that program.\n");
+              "\"—\": not measured, or not offered by that program; \"not found\": the search found no\n"
+              "sequence as short as the program's own, so it gives no floor there.\n");
+
+  // Each program draws screens of its own: its figures beside the limit for its own changes.
+  std::printf("\nEach program's bytes / the limit for the same change of its own screen:\n");
+  std::string head = Pad("figure", kFigureWidth, false);
+  for (const Column& c : columns) head += " " + Pad(c.name, kWidth + 2, true);
+  std::printf("%s\n%s\n", head.c_str(), std::string(head.size(), '-').c_str());
+  int below = 0;
+  for (const Row& row : rows) {
+    if (row.figure > kClosing) break;
+    std::string line = Pad(row.text, kFigureWidth, false);
+    for (const Column& c : columns) {
+      std::string cell = text(c.value[row.figure], "%.0f") + " / " + text(c.limit[row.figure], "%.0f");
+      if (c.limit[row.figure] && !LimitHolds(c, row.figure)) {
+        cell += "!";
+        ++below;
+      }
+      line += " " + Pad(cell, kWidth + 2, true);
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  std::printf("%s\n", below == 0 ? "No program sent fewer bytes than the limit for its change."
+                                 : (std::to_string(below) + " figure(s) marked ! are below the limit found: there the "
+                                                             "limit is no floor.").c_str());
   for (const Column& c : columns) {
     for (const std::string& note : c.notes) std::printf("%s: %s\n", c.name.c_str(), note.c_str());
     if (!c.failure.empty()) std::printf("%s: measured until: %s\n", c.name.c_str(), c.failure.c_str());
@@ -469,10 +519,13 @@ int Main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--screens") {
       gShowScreens = true;
+    } else if (arg == "--dump" && i + 1 < argc) {
+      gDumpDir = argv[++i];
+      std::filesystem::create_directories(gDumpDir);
     } else if (arg == "--compare" && i + 1 < argc) {
       compare.push_back(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: %s [--compare BINARY]... [--screens]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--compare BINARY]... [--screens] [--dump DIR]\n", argv[0]);
       return 2;
     }
   }
@@ -497,13 +550,13 @@ int Main(int argc, char** argv) {
     }
   }
   std::vector<Column> measured;
-  Column limits;
   for (const Subject& subject : subjects) {
     std::fprintf(stderr, "measuring %s ...\n", subject.name.c_str());
     Column column;
     column.name = subject.name;
+    gSubject = subject.name;
     try {
-      MeasureSubject(subject, dir.Path(), column, measured.empty() ? &limits : nullptr);
+      MeasureSubject(subject, dir.Path(), column);
     } catch (const std::exception& e) {
       column.failure = std::string(e.what()).substr(0, std::string(e.what()).find('\n'));
       std::fprintf(stderr, "%s: %s\n", subject.name.c_str(), e.what());
@@ -513,7 +566,7 @@ int Main(int argc, char** argv) {
   measured.insert(measured.end(), columns.begin(), columns.end());
   std::printf("\nIn an 80 x 25 pseudo-terminal, TERM=xterm-256color; dialog and whiptail --menu with the same\n"
               "14 age groups. Bytes from the key until the program falls quiet.\n");
-  PrintTable(measured, oursCount, limits);
+  PrintTable(measured, oursCount);
   return measured[0].failure.empty() ? 0 : 1;
 }
 

@@ -1,5 +1,6 @@
-// The limit: the least number of bytes that any program must send to an xterm-like
-// terminal (TERM=xterm-256color) to turn the screen it has into the screen it is to show.
+// The limit: the fewest bytes found that turn the screen an xterm-like terminal
+// (TERM=xterm-256color) has into the screen it is to show, as a floor for what a program
+// sends for that change.
 //
 // A program must send every cell that differs as the user sees it (its character in
 // UTF-8, or an erase that leaves it blank), and the cursor moves and colour changes that
@@ -7,37 +8,45 @@
 //
 // - A cell differs when its character, colours or attributes differ; for a blank without
 //   underline or reverse only the background counts (its foreground shows nowhere).
-// - The cells are sent in screen order. Between two cells the program may move the
-//   cursor or write the cells in between again (a written character moves the cursor one
-//   on, and past the last column onto the next row). A move costs the shortest of the
-//   sequences xterm understands: cursor address (CUP, with the row or column left out
-//   where it is 1), row or column address (VPA, CHA), relative moves (CUU, CUD, CUF, CUB,
-//   CNL, CPL, CHT, CBT), and the one-byte CR, BS, HT and LF (a program can switch off
-//   the CR that the line discipline adds to LF), in any combination of a vertical and a
-//   horizontal part; each table comes from a shortest-path search over single steps.
+// - Between two cells the program may move the cursor or write the cells in between
+//   again (a written character moves the cursor one on, and past the last column onto
+//   the next row). A move costs the shortest of the sequences xterm understands: cursor
+//   address (CUP, with the row or column left out where it is 1), row or column address
+//   (VPA, CHA), relative moves (CUU, CUD, CUF, CUB, CNL, CPL, CHT, CBT), and the one-byte
+//   CR, BS, HT and LF (a program can switch off the CR that the line discipline adds to
+//   LF), in any combination of a vertical and a horizontal part; each table comes from a
+//   shortest-path search over single steps.
 // - A colour change is one SGR sequence with the fewest parameters: the ones that change
 //   (30-37/90-97 and 40-47/100-107 for the 16 colours, 38;5;n and 48;5;n for the others,
 //   39/49 for the defaults, 1/22, 4/24, 5/25, 7/27), or a reset (an empty first
 //   parameter) followed by what the new colour needs.
 // - A run of blanks in the current background may be erased instead (ECH, or EL to the
 //   end of the row); the cursor stays where the erase began. Before anything else the
-//   whole screen may be cleared (ED 2) in a background set first.
+//   whole screen may be cleared (ED 2) in the background of any colour used, the
+//   terminal's default among them (which leaves a centred screen's margins done).
 // - On a fresh terminal a program starts from its default colour with the cursor at the
 //   top left. On a screen the program drew itself it may have left the colour and the
 //   (hidden) cursor wherever suits the next change best, so both are free there. After
-//   a resize the cursor is unknown and the first move must address it. Changing to or
-//   from the alternate screen (DECSET 47) or the cursor's visibility (DECTCEM) costs its
-//   sequence; a visible cursor must end where the screen has it.
-// - The minimum is found by dynamic programming over the cells in screen order, with the
-//   current colour as state. After a resize the program cannot know what the terminal
-//   kept, so every cell counts as differing ("unknown" before).
+//   a resize the program cannot know what the terminal kept, so every cell counts as
+//   differing, and the cursor is unknown: the first move must address it. Changing to
+//   or from the alternate screen (DECSET 47) or the cursor's visibility (DECTCEM) costs
+//   its sequence; a visible cursor must end where the screen has it.
+// - Two orders of sending are searched, with and without each clear, and the shorter
+//   kept. In screen order: dynamic programming over the cells with the current colour as
+//   state, the colour changing as often as the cells do. One colour after another: each
+//   colour's cells in screen order with one change of colour for all of them, the
+//   cursor running on over cells that a later colour will write anyway; dynamic
+//   programming within each colour, and an order of colours found from the cheapest
+//   changes on, improved by moving one colour elsewhere while that helps.
 //
 // The bench plays the bytes found on a terminal emulator holding the screen before, so
-// the figure is always one that a program can reach. It is the least under the rules
-// above; sending the cells out of screen order (all of one colour first) or with other
-// sequences (REP, scrolling, inserting or deleting characters) can now and then save a
-// few bytes more. An animation such as the closing drawing sends its pictures one after
-// another, where the limit counts only the change to the last.
+// the figure is always one that a program can reach. It is the least found, not the
+// least there is: other orders, or other sequences (REP, scrolling, inserting or
+// deleting characters), can now and then save a few bytes more. The bench therefore also
+// sets every program's bytes beside the limit for the same change of its own screen,
+// and prints no limit where a program did better than the search. An animation such as
+// the closing drawing sends its pictures one after another, where the limit counts only
+// the change to the last.
 
 #include "terminal_limit.h"
 
@@ -217,24 +226,39 @@ class Limit {
 
   // The shortest sequence found, modes first.
   LimitPlan Solve() {
-    std::vector<char> need(static_cast<std::size_t>(cells_));
-    for (int i = 0; i < cells_; ++i) {
-      const ScreenCell& a = after_.cells[static_cast<std::size_t>(i)];
-      need[static_cast<std::size_t>(i)] =
-          !a.text.empty() && (unknown_ || !LooksSame(before_.cells[static_cast<std::size_t>(i)], a));
-    }
-    Path best = Run(need, 0, "");
-    // Or clear the whole screen first, in the background of one of the pens.
-    for (std::size_t t = 0; t < pens_.size(); ++t) {
+    // What is to be sent with no clear first (-1), or after clearing the whole screen in
+    // the background of pen t.
+    auto needFor = [this](int t) {
+      std::vector<char> need(static_cast<std::size_t>(cells_));
       ScreenCell blank;
       blank.text = " ";
-      blank.bg = pens_[t].bg;
+      if (t >= 0) blank.bg = pens_[static_cast<std::size_t>(t)].bg;
       for (int i = 0; i < cells_; ++i) {
         const ScreenCell& a = after_.cells[static_cast<std::size_t>(i)];
-        need[static_cast<std::size_t>(i)] = !a.text.empty() && !LooksSame(blank, a);
+        need[static_cast<std::size_t>(i)] =
+            !a.text.empty() && (t >= 0 ? !LooksSame(blank, a)
+                                       : unknown_ || !LooksSame(before_.cells[static_cast<std::size_t>(i)], a));
       }
-      Path cleared = Run(need, static_cast<int>(t), (freePen_ ? std::string() : sgr_[t]) + "\x1b[2J");
-      if (cleared.bytes.size() < best.bytes.size()) best = std::move(cleared);
+      return need;
+    };
+    Path best = Run(needFor(-1), 0, "");
+    std::vector<std::pair<std::size_t, int>> grouped;  // the bytes one colour after another, by start
+    for (int t = -1; t < static_cast<int>(pens_.size()); ++t) {
+      const std::vector<char> need = needFor(t);
+      if (t >= 0) {
+        Path cleared = Run(need, t, (freePen_ ? std::string() : sgr_[static_cast<std::size_t>(t)]) + "\x1b[2J");
+        if (cleared.bytes.size() < best.bytes.size()) best = std::move(cleared);
+      }
+      Path g = Grouped(need, std::max(t, 0), t >= 0, false);
+      grouped.push_back({g.bytes.size(), t});
+      if (g.bytes.size() < best.bytes.size()) best = std::move(g);
+    }
+    // The order of colours searched further for the two best starts.
+    std::sort(grouped.begin(), grouped.end());
+    for (std::size_t k = 0; k < grouped.size() && k < 2; ++k) {
+      const int t = grouped[k].second;
+      Path g = Grouped(needFor(t), std::max(t, 0), t >= 0, true);
+      if (g.bytes.size() < best.bytes.size()) best = std::move(g);
     }
     LimitPlan plan;
     plan.bytes = modes_ + best.bytes;
@@ -411,6 +435,289 @@ class Limit {
     path.bytes = std::move(out);
     return path;
   }
+
+  // ---- one colour after another ----
+  //
+  // The cells to send are split among the pens (each cell its own pen; a blank one may go
+  // with a neighbour of the same background), and the pens are sent one after another,
+  // each pen's cells in screen order: one colour change per pen, at the price of longer
+  // cursor moves. Within a pen's turn the cursor may also run on over cells that a later
+  // turn will write anyway (a blank in one byte), over cells that already show what they
+  // should in this pen (sent again), or erase over either kind.
+
+  enum CellRole : char { kFinal, kNow, kLater };
+
+  // A step within one pen's turn, to rebuild its bytes.
+  struct PassStep {
+    int parent = -1;  // state index, or -1 from the turn's start
+    enum Kind : char { kWrite, kJump, kEraseJump, kEraseEnd } kind = kWrite;
+    int from = 0;     // cursor before the move
+    int to = 0;       // the cell moved to (or written)
+    int erase = 0;    // cells erased (ECH), or -1 for the rest of the row (EL)
+  };
+
+  struct PassResult {
+    std::int64_t cost = kInfinity;
+    int end = 0;     // where the cursor is left
+    int first = -1;  // the first cell moved to from a cursor left anywhere
+    std::string bytes;
+  };
+
+  // State index: position x (the next character written lands on cell x) and whether the
+  // terminal waits to wrap (x at the start of a row, reached by writing the row before).
+  std::size_t PassIndex(int x, bool pending) const { return static_cast<std::size_t>(x) * 2 + (pending ? 1 : 0); }
+  int Physical(int x, bool pending) const { return pending ? x - 1 : x; }
+
+  PassResult Pass(int pen, const std::vector<char>& role, const std::vector<int>& now, int start, bool keepBytes) {
+    PassResult result;
+    const std::size_t states = static_cast<std::size_t>(cells_ + 1) * 2;
+    if (passCost_.size() != states) passCost_.assign(states, kInfinity);
+    passHow_.resize(states);
+    // Only the stretch from a little before this turn's first cell to just after its last
+    // can be reached (writing on past the last one only costs more).
+    int lo = std::max(Row(now.front()) * cols_, now.front() - 8);
+    if (start >= 0 && start < lo) lo = start;
+    const int hi = std::min(cells_, now.back() + 1);
+    std::fill(passCost_.begin() + static_cast<std::ptrdiff_t>(PassIndex(lo, false)),
+              passCost_.begin() + static_cast<std::ptrdiff_t>(PassIndex(hi, true)) + 1, kInfinity);
+    auto writeCost = [&](int i) -> int {
+      const std::size_t u = static_cast<std::size_t>(i);
+      if (Bytes(i) == 0) return -1;
+      if (role[u] == kLater) return 1;
+      const auto& fits = compatible_[u];
+      if (std::find(fits.begin(), fits.end(), pen) != fits.end()) return Bytes(i);
+      return -1;  // written in this pen it would show wrong
+    };
+    auto eraseOk = [&](int i) { return role[static_cast<std::size_t>(i)] == kLater || Erasable(i, pen); };
+    auto nextNow = [&](int x) {
+      const auto it = std::lower_bound(now.begin(), now.end(), x);
+      return it == now.end() ? cells_ : *it;
+    };
+    std::int64_t bestEnd = kInfinity;
+    PassStep endStep;
+    int endCursor = 0;
+    auto relax = [&](std::size_t to, std::int64_t c, const PassStep& how) {
+      if (c < passCost_[to]) {
+        passCost_[to] = c;
+        passHow_[to] = how;
+      }
+    };
+    // From the cursor at `cursor`, with every cell before `done` sent: on to the next
+    // cell of this turn, or to a few cells before it on its row (run over).
+    auto jump = [&](int parent, int cursor, int done, std::int64_t base, PassStep how) {
+      const int n = nextNow(done);
+      if (n == cells_) {
+        if (base < bestEnd) {
+          bestEnd = base;
+          how.parent = parent;
+          endStep = how;
+          endCursor = cursor;
+        }
+        return;
+      }
+      for (int j = std::max({done, n - 8, Row(n) * cols_}); j <= n; ++j) {
+        if (j == cursor) continue;
+        how.parent = parent;
+        how.from = cursor;
+        how.to = j;
+        relax(PassIndex(j, false), base + MoveCost(cursor, j), how);
+      }
+    };
+    jump(-1, start, 0, 0, PassStep{-1, PassStep::kJump});
+    if (start >= 0 && start <= cells_ && start < cells_) {
+      // Already where the first cell may be written.
+      if (nextNow(0) >= start) relax(PassIndex(start, false), 0, PassStep{-1, PassStep::kJump, start, start});
+    }
+    for (int x = lo; x <= hi; ++x) {
+      for (int pending = 0; pending < 2; ++pending) {
+        const std::size_t here = PassIndex(x, pending != 0);
+        const std::int64_t base = passCost_[here];
+        if (base >= kInfinity) continue;
+        const int cursor = Physical(x, pending != 0);
+        const int n = nextNow(x);
+        if (n == cells_) {
+          if (base < bestEnd) {
+            bestEnd = base;
+            endStep = PassStep{static_cast<int>(here), PassStep::kJump, cursor, cursor};
+            endCursor = cursor;
+          }
+          continue;
+        }
+        if (x < cells_) {
+          const int w = writeCost(x);
+          if (w >= 0 && x + 1 < cells_) {
+            const bool wraps = Col(x) == cols_ - 1;
+            relax(PassIndex(x + 1, wraps), base + w, PassStep{static_cast<int>(here), PassStep::kWrite, cursor, x});
+          } else if (w >= 0 && x + 1 == cells_) {
+            // The last cell of the screen: the cursor waits on it.
+            relax(PassIndex(cells_, true), base + w, PassStep{static_cast<int>(here), PassStep::kWrite, cursor, x});
+          }
+        }
+        jump(static_cast<int>(here), cursor, x, base, PassStep{-1, PassStep::kJump});
+        if (pending || x >= cells_) continue;
+        // Erase from the cursor: to the end of a stretch of this turn's cells, or the row.
+        int e = x;
+        while (e < cells_ && Row(e) == Row(x) && eraseOk(e)) ++e;
+        for (int end = x; end < e; ++end) {
+          const bool mine = role[static_cast<std::size_t>(end)] == kNow;
+          const bool stretchEnds = mine && (end + 1 >= e || role[static_cast<std::size_t>(end + 1)] != kNow);
+          const bool rowEnd = end == e - 1 && Col(end) == cols_ - 1;
+          if (!stretchEnds && !rowEnd) continue;
+          const int count = rowEnd ? -1 : end - x + 1;
+          const std::int64_t c = base + (rowEnd ? 3 : CsiCost(end - x + 1));
+          PassStep how{static_cast<int>(here), PassStep::kEraseJump, x, x, count};
+          jump(static_cast<int>(here), x, end + 1, c, how);
+        }
+      }
+    }
+    if (bestEnd >= kInfinity) return result;
+    result.cost = bestEnd;
+    result.end = endCursor;
+    if (!keepBytes) return result;
+    std::vector<PassStep> steps;
+    for (PassStep s = endStep;; s = passHow_[static_cast<std::size_t>(s.parent)]) {
+      steps.push_back(s);
+      if (s.parent < 0) break;
+    }
+    std::string out;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+      const PassStep& s = *it;
+      if (s.from == kAnywhere && result.first < 0) result.first = s.to;
+      switch (s.kind) {
+        case PassStep::kWrite:
+          out += role[static_cast<std::size_t>(s.to)] == kLater ? std::string(" ")
+                                                                 : after_.cells[static_cast<std::size_t>(s.to)].text;
+          break;
+        case PassStep::kEraseJump:
+          out += s.erase < 0 ? std::string("\x1b[K") : Csi(s.erase, 'X');
+          if (s.to != s.from) out += MoveBytes(s.from, s.to);
+          break;
+        default:
+          if (s.to != s.from) out += MoveBytes(s.from, s.to);
+      }
+    }
+    result.bytes = std::move(out);
+    return result;
+  }
+
+  // The pens in `order`, each in its turn: the total, and the bytes when asked.
+  PassResult Turns(const std::vector<int>& order, const std::vector<char>& need,
+                   const std::vector<std::vector<int>>& cellsOf, int startPen, bool penFree, int startCursor,
+                   bool keepBytes, int* firstCursor) {
+    PassResult total;
+    total.cost = 0;
+    std::vector<int> rank(pens_.size(), -1);
+    for (std::size_t k = 0; k < order.size(); ++k) rank[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
+    // Every cell to send waits for a later turn until its own comes, and is done after.
+    std::vector<char>& role = roles_;
+    role.resize(static_cast<std::size_t>(cells_));
+    for (int i = 0; i < cells_; ++i) role[static_cast<std::size_t>(i)] = need[static_cast<std::size_t>(i)] ? kLater : kFinal;
+    int pen = startPen;
+    int cursor = startCursor;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const int turnPen = order[k];
+      const std::vector<int>& now = cellsOf[static_cast<std::size_t>(turnPen)];
+      for (int i : now) role[static_cast<std::size_t>(i)] = kNow;
+      const std::string& change =
+          (k == 0 && penFree) ? std::string() : sgr_[static_cast<std::size_t>(pen) * pens_.size() + turnPen];
+      PassResult turn = Pass(turnPen, role, now, cursor, keepBytes);
+      for (int i : now) role[static_cast<std::size_t>(i)] = kFinal;
+      if (turn.cost >= kInfinity) return PassResult{};
+      if (k == 0 && firstCursor != nullptr) *firstCursor = turn.first;
+      total.cost += static_cast<std::int64_t>(change.size()) + turn.cost;
+      if (keepBytes) total.bytes += change + turn.bytes;
+      pen = turnPen;
+      cursor = turn.end;
+    }
+    const int target = EndTarget();
+    if (target >= 0) {
+      total.cost += MoveCost(cursor, target);
+      if (keepBytes) total.bytes += MoveBytes(cursor, target);
+    }
+    total.end = pen;
+    return total;
+  }
+
+  // The best order of pens found: from the writer's own (the current pen first, then the
+  // cheapest change on), improved by moving one pen elsewhere in the order while that helps.
+  Path Grouped(const std::vector<char>& need, int clearPen, bool clear, bool improve) {
+    // Each cell to send goes with its own pen.
+    std::vector<std::vector<int>> cellsOf(pens_.size());  // in screen order
+    for (int i = 0; i < cells_; ++i) {
+      const std::size_t u = static_cast<std::size_t>(i);
+      if (!need[u]) continue;
+      const ScreenCell& c = after_.cells[u];
+      std::size_t own = 0;
+      while (!SamePen(pens_[own], c)) ++own;
+      cellsOf[own].push_back(i);
+    }
+    std::vector<int> pensUsed;
+    for (std::size_t t = 0; t < pens_.size(); ++t)
+      if (!cellsOf[t].empty()) pensUsed.push_back(static_cast<int>(t));
+    Path path;
+    const bool penFree = freePen_;
+    const int startPen = clear ? clearPen : 0;
+    const int startCursor = cursor_;
+    std::string lead;
+    if (clear) lead = (freePen_ ? std::string() : sgr_[static_cast<std::size_t>(clearPen)]) + "\x1b[2J";
+    const bool firstFree = penFree && !clear;
+    if (pensUsed.empty()) {
+      path.bytes = lead;
+      path.startPen = startPen;
+      return path;
+    }
+    // The writer's order.
+    std::vector<int> order;
+    {
+      std::vector<int> left = pensUsed;
+      int pen = startPen;
+      while (!left.empty()) {
+        std::size_t pick = 0;
+        for (std::size_t k = 0; k < left.size(); ++k) {
+          const auto cost = [&](int t) { return sgr_[static_cast<std::size_t>(pen) * pens_.size() + t].size(); };
+          if (cost(left[k]) < cost(left[pick])) pick = k;
+        }
+        order.push_back(left[pick]);
+        pen = left[pick];
+        left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
+      }
+    }
+    auto evaluate = [&](const std::vector<int>& o) {
+      return Turns(o, need, cellsOf, startPen, firstFree, startCursor, false, nullptr).cost;
+    };
+    std::int64_t best = evaluate(order);
+    for (int round = 0, better = improve ? 1 : 0; better && round < 4; ++round) {
+      better = 0;
+      for (std::size_t a = 0; a < order.size(); ++a) {
+        for (std::size_t b = 0; b < order.size(); ++b) {
+          if (a == b) continue;
+          std::vector<int> tried = order;
+          const int moved = tried[a];
+          tried.erase(tried.begin() + static_cast<std::ptrdiff_t>(a));
+          tried.insert(tried.begin() + static_cast<std::ptrdiff_t>(b), moved);
+          const std::int64_t c = evaluate(tried);
+          if (c < best) {
+            best = c;
+            order = std::move(tried);
+            better = 1;
+          }
+        }
+      }
+    }
+    if (best >= kInfinity) {
+      path.bytes.assign(static_cast<std::size_t>(cells_) * 64, ' ');  // no way found: never chosen
+      return path;
+    }
+    PassResult turns = Turns(order, need, cellsOf, startPen, firstFree, startCursor, true, &path.startCursor);
+    path.bytes = lead + turns.bytes;
+    path.startPen = firstFree ? order.front() : startPen;
+    if (static_cast<std::int64_t>(turns.bytes.size()) != turns.cost || turns.cost != best) throw std::logic_error("the limit's turns do not add up");
+    return path;
+  }
+
+  std::vector<std::int64_t> passCost_;
+  std::vector<char> roles_;
+  std::vector<PassStep> passHow_;
 
   Snapshot before_;
   const Snapshot& after_;

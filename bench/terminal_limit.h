@@ -1,6 +1,6 @@
 #pragma once
-// The least number of bytes that any program must send to an xterm-like terminal to turn
-// one screen into another: see terminal_limit.cpp for how it is counted.
+// The fewest bytes found that turn one screen of an xterm-like terminal into another, as
+// a floor for what a program sends: see terminal_limit.cpp for how it is counted.
 
 #include <cstddef>
 #include <string>

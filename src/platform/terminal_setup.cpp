@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,37 @@ std::string Cap(const char* name) {
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
   return s;
 }
+
+int EnvNumber(const char* name) {
+  const char* s = std::getenv(name);
+  if (s == nullptr) return 0;
+  char* end = nullptr;
+  const long n = std::strtol(s, &end, 10);
+  return end != s && *end == '\0' && n > 0 && n < 10000 ? static_cast<int>(n) : 0;
+}
+
+// Sets an environment variable for a while and puts back what it was.
+class EnvFor {
+ public:
+  EnvFor(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    setenv(name, value, 1);
+  }
+  ~EnvFor() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  EnvFor(const EnvFor&) = delete;
+  EnvFor& operator=(const EnvFor&) = delete;
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
 
 }  // namespace
 
@@ -57,6 +89,12 @@ TerminalSetup::TerminalSetup() {
   }
   leave_ = Cap("sgr0") + Cap("rmkx") + Cap("rmcup") + Cap("cnorm");
   enter_ = Cap("smcup") + Cap("smkx") + Cap("civis");
+  // Where the terminal cannot tell its size, the size the environment or the terminal
+  // type gives.
+  fallbackRows_ = EnvNumber("LINES");
+  fallbackColumns_ = EnvNumber("COLUMNS");
+  if (fallbackRows_ == 0) fallbackRows_ = std::max(0, tigetnum(const_cast<char*>("lines")));
+  if (fallbackColumns_ == 0) fallbackColumns_ = std::max(0, tigetnum(const_cast<char*>("cols")));
   del_curterm(cur_term);
 
   if (tcgetattr(STDIN_FILENO, &saved_) == 0) haveModes_ = true;
@@ -64,7 +102,14 @@ TerminalSetup::TerminalSetup() {
   terminal_signals::Install();
 
   set_escdelay(25);
-  screen_ = newterm(nullptr, stdout, stdin);
+  {
+    // The terminal library is here only for the keys: the screen writer draws, so the
+    // library's own copies of the screen (three of the terminal's size) need be no wider
+    // than one column. It takes the width from COLUMNS first. The rows stay, since the
+    // library sets the scrolling region to them.
+    const EnvFor oneColumn("COLUMNS", "1");
+    screen_ = newterm(nullptr, stdout, stdin);
+  }
   if (screen_ == nullptr) throw TerminalUnavailable("the terminal cannot be opened");
   set_term(screen_);
   cbreak();
@@ -115,7 +160,7 @@ void TerminalSetup::Size(int& termRows, int& termColumns) const {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     termRows = ws.ws_row, termColumns = ws.ws_col;
   } else {
-    termRows = LINES, termColumns = COLS;
+    termRows = fallbackRows_, termColumns = fallbackColumns_;
   }
 }
 

@@ -43,6 +43,7 @@ class TerminalSetup {
   termios saved_{}, program_{};
   bool haveModes_ = false;
   int ttyFd_ = -1;  // non-blocking, for the way out
+  int fallbackRows_ = 0, fallbackColumns_ = 0;  // where the terminal cannot tell its size
   std::string leave_, enter_;
   bool restored_ = false;
 };
