@@ -11,10 +11,4 @@ add_custom_command(
   COMMENT "Generating the closing figure's points from tools/closing_figure.py"
   VERBATIM)
 add_custom_target(closing_figure_points ALL DEPENDS ${VAND_FIGURE_GENERATED})
-
-function(vand_tests_need_closing_figure)
-  if(TARGET vandorisema_tests)
-    add_dependencies(vandorisema_tests closing_figure_points)
-  endif()
-endfunction()
-cmake_language(DEFER CALL vand_tests_need_closing_figure)
+vand_tests_need(closing_figure_points)

@@ -15,13 +15,5 @@ add_custom_command(
   COMMENT "Generating valthelp.dat from data/valthelp.txt"
   VERBATIM)
 add_custom_target(help_file ALL DEPENDS ${VAND_HELP_FILE})
-
-# The tests compare the generated file with the committed data/valthelp.dat, so
-# they must be built after it. Their target is defined after this file is
-# included; the dependency is therefore added once the whole directory is read.
-function(vand_tests_need_help_file)
-  if(TARGET vandorisema_tests)
-    add_dependencies(vandorisema_tests help_file)
-  endif()
-endfunction()
-cmake_language(DEFER CALL vand_tests_need_help_file)
+# The tests compare the generated file with the committed data/valthelp.dat.
+vand_tests_need(help_file)
