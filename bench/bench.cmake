@@ -1,9 +1,11 @@
 # `make bench`: the program on a real terminal, beside dialog and whiptail and the least
-# any program must send. Not part of the default build or the tests; it reuses the tests'
-# pseudo-terminal harness.
-add_executable(vandorisema_bench EXCLUDE_FROM_ALL
+# any program must send. It reuses the tests' pseudo-terminal harness; it is built with
+# everything else (so that a change to the harness cannot leave it broken) but run only
+# by `make bench`.
+add_executable(vandorisema_bench
   ${CMAKE_SOURCE_DIR}/bench/bench.cpp
   ${CMAKE_SOURCE_DIR}/bench/terminal_limit.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/processes.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/pty_session.cpp)
 target_include_directories(vandorisema_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(vandorisema_bench PRIVATE vandorisema_core PkgConfig::VTERM)
