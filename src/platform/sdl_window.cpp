@@ -1,8 +1,10 @@
 #include "platform/sdl_window.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <dlfcn.h>
 #include <signal.h>
 
-#include <algorithm>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -32,6 +34,29 @@ void OnWindowStop(int sig) {
     raise(sig);
     return;
   }
+}
+
+// SDL wakes its own wait by sending an event to the window from a second connection to
+// the X server. Sent just as the window closes, it can reach the server after the window
+// is gone, and Xlib's default answer to that error is to print it and end the program
+// there. That one error is harmless and is passed over; every other goes on as before.
+XErrorHandler gPreviousXErrorHandler = nullptr;
+
+int OnXError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return gPreviousXErrorHandler != nullptr ? gPreviousXErrorHandler(display, error) : 0;
+}
+
+// libX11 is SDL's, loaded by it for the x11 driver (nothing is loaded here otherwise).
+void PassOverStaleWakeups() {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (x11 == nullptr) return;
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  if (const auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"))) {
+    const XErrorHandler previous = set(OnXError);
+    if (previous != OnXError) gPreviousXErrorHandler = previous;
+  }
+  dlclose(x11);
 }
 
 // How long a wait for a key sleeps in SDL before it looks at the stop signal again.
@@ -136,6 +161,7 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
     throw WindowUnavailable("the window cannot be opened: " + why);
   }
   sdl.SDL_StartTextInput();
+  PassOverStaleWakeups();
 
   stop_signal::Clear();
   struct sigaction sa{};
