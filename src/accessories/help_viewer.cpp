@@ -25,7 +25,7 @@ constexpr DosColour kWindowForeground = DosColour::LightCyan, kWindowBackground 
 // every line blank; any other failure goes on to the handler.
 std::optional<InputFile> OpenHelpFile(const DataFiles& places) {
   try {
-    return std::optional<InputFile>(std::in_place, places.PathOf("valthelp.dat"));
+    return std::optional<InputFile>(std::in_place, places.PathOf(kHelpFileName));
   } catch (const RunTimeError& failure) {
     if (failure.ErrorNumber() != 53) throw;
     return std::nullopt;

@@ -3,11 +3,11 @@
 
 #include "calc/norms_table.h"
 #include "calc/number_reading.h"
+#include "errors/file_io.h"
 #include "ui/machine.h"
 
 namespace vand {
 
-inline constexpr const char* kNormsFileName = "baza.dat";
 
 // Fills the table row by row from the reader. A file that ends early is error 62, a
 // number beyond the range of single precision error 6; the entries read before the
