@@ -1,0 +1,50 @@
+#pragma once
+// Cautions beside the dose: the published limits that the computed total would pass,
+// as lines that stand under the results. Pure: the consultation and its results in,
+// the cautions that hold out; the numbers of the results are never changed.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/dose.h"
+
+namespace vand {
+
+// The rules, in their order of priority.
+enum class CautionRule {
+  SodiumRise = 1,       // the whole sodium total would raise plasma sodium by more than 10 mmol/l
+  PotassiumRate,        // the potassium total over the hours runs faster than the label allows
+  AboveNormal,          // the level is above its normal range, yet a solution is offered
+  MagnesiumNormal,      // a normal magnesium still gets a "deficit" towards 2.5
+  CalciumIonised,       // a low calcium that looks like an ionised value
+  NoDose,               // the total is zero or below
+};
+
+struct CautionNumber {
+  std::string_view name;  // ASCII, for the command line's JSON
+  double value;
+};
+
+struct Caution {
+  CautionRule rule;
+  std::string_view id;                 // ASCII, stable: "sodium-rise" and the like
+  std::vector<CautionNumber> numbers;  // what the text names, unrounded
+  std::string text;                    // CP866, one line of at most kCautionWidth characters
+  std::string_view source;             // CP866 (ASCII in fact): where the limit is published
+};
+
+inline constexpr std::size_t kCautionWidth = 78;
+
+// Sodium's limit: the rise allowed within the first 24 hours, mmol/l.
+inline constexpr float kSodiumRiseLimit = 10.0f;
+// Potassium's limits: mmol/h from 40 kg on, mmol/kg/h below.
+inline constexpr float kPotassiumAdultMass = 40.0f;
+inline constexpr float kPotassiumAdultRate = 10.0f;
+inline constexpr float kPotassiumChildRatePerKg = 0.5f;
+
+// The cautions that hold for the consultation, highest priority first. A rule whose
+// numbers are not finite, or too long for its line, gives nothing.
+std::vector<Caution> CautionsFor(const ConsultationInput& input, const DoseResult& result);
+
+}  // namespace vand
