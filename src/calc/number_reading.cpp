@@ -121,6 +121,13 @@ double NumericValue(std::string_view text) {
   return scanner.Value();
 }
 
+double AnswerNumericValue(std::string_view text) {
+  std::string read(text);
+  for (std::size_t i = 1; i + 1 < read.size(); ++i)
+    if (read[i] == ',' && IsDigit(read[i - 1]) && IsDigit(read[i + 1])) read[i] = '.';
+  return NumericValue(read);
+}
+
 int NormsItemReader::Peek() {
   if (peeked_ == -2) peeked_ = next_();
   return peeked_;

@@ -32,6 +32,11 @@ class NumberScanner {
 
 double NumericValue(std::string_view text);
 
+// The value of an answer typed into a number prompt: as NumericValue, except that a comma
+// between two digits is the decimal separator, as a Russian keyboard types it ("12,5" is
+// 12.5); any other comma still ends the number.
+double AnswerNumericValue(std::string_view text);
+
 // Splits the norms file into items: an item ends at a comma, at blanks or at a line end
 // (CR with its LF); blanks after an item belong to the separator that follows it, and an
 // empty item counts as 0.

@@ -31,7 +31,7 @@ constexpr HelpTopic kConcentrationTopic = TopicOf(HelpStep::Concentration);
 
 // The value of an answer, or nullopt when it is too large for a single-precision real.
 std::optional<float> AnswerValue(const std::string& answer) {
-  const double v = NumericValue(answer);
+  const double v = AnswerNumericValue(answer);
   if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return std::nullopt;
   return static_cast<float>(v);
 }

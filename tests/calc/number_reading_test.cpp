@@ -21,6 +21,19 @@ TEST(NumberText, ValuesOfAnswers) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(NumberText, AnswersTakeACommaBetweenDigitsAsTheDecimalSeparator) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"12,5", 12.5}, {"2,5 кг", 2.5}, {"3,1", 3.1},  {"0,81", 0.81}, {"1 2,5", 12.5}, {"-0,5", -0.5},
+      {"12, 5", 12},  {"12 ,5", 12},   {",5", 0},     {"5,", 5},       {"1,5,5", 1.5},  {"1.5,5", 1.5},
+      {"70", 70},     {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(AnswerNumericValue(c.text), c.value) << '"' << c.text << '"';
+}
+
 TEST(NumberText, NumbersBeyondTheRange) {
   EXPECT_TRUE(std::isinf(NumericValue("1e999")));
   EXPECT_TRUE(std::isinf(NumericValue(std::string(400, '9'))));

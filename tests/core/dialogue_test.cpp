@@ -133,7 +133,8 @@ TEST_F(Scenario, AnswersAreReadAndCheckedByTheirStep) {
       {1, "70 kg", true}, {1, "12,5", true},  {1, "7 0", true},    {1, "1e39", false},  {1, "abc", false},
       {2, "24.9", true},  {2, "1", true},     {2, "0.5", false},   {2, "25", false},    {2, "-3", false},
       {2, "", false},     {2, "9e99", false}, {3, "", true},       {3, "0", true},      {3, "250", true},
-      {3, "250.5", false}, {3, "-0.1", false}, {3, "1e40", false},
+      {3, "250.5", false}, {3, "-0.1", false}, {3, "1e40", false}, {3, "250,5", false}, {1, "0,8", false},
+      {1, "0,81", true},
   };
   for (const LimitCase& c : cases) {
     const Outcome out = Play([&](test::FakeTerminal& t) {
@@ -153,9 +154,9 @@ TEST_F(Scenario, AnswersAreReadAndCheckedByTheirStep) {
 }
 
 TEST_F(Scenario, AnswersAreTakenAsRead) {
-  // "12,5" is 12 kg; 24.9 hours are 24; F1 after digits is no help key: "7█" is 7.
+  // "12,5" is 12.5 kg; 24.9 hours are 24; F1 after digits is no help key: "7█" is 7.
   const Outcome out = Play([](test::FakeTerminal& t) { t.Type(" ").Enter().Type("12,5\r24.9\r").Enter().Type("7").F(1); });
-  EXPECT_EQ(out.Row(7, 46, 50), " 12.0");
+  EXPECT_EQ(out.Row(7, 46, 50), " 12.5");
   EXPECT_EQ(out.Row(7, 67, 68), "24");
   EXPECT_EQ(out.Row(15, 51, 55), "  7.0");
 }
