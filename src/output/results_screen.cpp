@@ -2,7 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "calc/cautions.h"
 #include "calc/number_picture.h"
 #include "output/labels.h"
 #include "output/result_rows.h"
@@ -19,6 +21,11 @@ namespace {
 // side, its left blank in column 5.
 constexpr int kBoxColumn = 5;
 constexpr int kFirstRow = 4;
+// The cautions stand on the rows under the box, which the results leave blank, in a
+// colour of their own: as many as the rows hold, highest priority first.
+constexpr int kFirstCautionRow = 21;
+constexpr std::size_t kCautionRows = 4;
+constexpr int kCautionColumn = 2;
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
@@ -84,6 +91,17 @@ void ShowResults(Machine& m, const NormsTable& norms, const ConsultationInput& i
     if (r.value == ResultValue::SolutionLine || (!r.unknown.empty() && !entered)) continue;
     c.WriteAt(kValueRow + static_cast<int>(i), at(r.lead.size() + 1),
               NumberPicture(ResultRowValue(r.value, norms, input, result), r.picture));
+  }
+
+  const std::vector<Caution> cautions = CautionsFor(input, result);
+  if (!cautions.empty()) {
+    c.SetColour(DosColour::White, DosColour::Red);
+    for (std::size_t i = 0; i < cautions.size() && i < kCautionRows; ++i) {
+      std::string text = cautions[i].text;
+      text.resize(kCautionWidth, ' ');
+      c.WriteAt(kFirstCautionRow + static_cast<int>(i), kCautionColumn, text);
+    }
+    c.SetColour(DosColour::Yellow, DosColour::Blue);
   }
   WaitKey(m);
 }

@@ -35,14 +35,22 @@ void ExpectBox(const Console& console, const std::vector<std::string>& rows) {
     EXPECT_EQ(RowText(console, r, kLeft, kRight), rows[r - kFirstRow]) << "row " << r;
 }
 
-// The box is yellow on blue throughout; every other cell is the main screen's.
-void ExpectColoursAndSurroundings(const Console& console) {
+// The box is yellow on blue throughout; the caution lines from row 21 on are white on
+// red from column 2 to 79; every other cell is the main screen's.
+void ExpectColoursAndSurroundings(const Console& console, const std::vector<std::string>& cautions = {}) {
   Shown bare;
   DrawMainScreen(bare.m);
+  for (std::size_t i = 0; i < cautions.size(); ++i) {
+    std::string line = cautions[i];
+    EXPECT_EQ(RowText(console, 21 + static_cast<int>(i), 2, 79).substr(0, line.size()), line);
+  }
   for (int r = 1; r <= kRows; ++r) {
     for (int col = 1; col <= kColumns; ++col) {
       const Cell& cell = console.At(r, col);
-      if (r >= kFirstRow && r <= kLastRow && col >= kLeft && col <= kRight) {
+      if (r >= 21 && r < 21 + static_cast<int>(cautions.size()) && col >= 2 && col <= 79) {
+        ASSERT_EQ(cell.fg, 15) << r << "," << col;
+        ASSERT_EQ(cell.bg, 4) << r << "," << col;
+      } else if (r >= kFirstRow && r <= kLastRow && col >= kLeft && col <= kRight) {
         ASSERT_EQ(cell.fg, 14) << r << "," << col;
         ASSERT_EQ(cell.bg, 1) << r << "," << col;
       } else {
@@ -56,7 +64,8 @@ TEST(ShowResults, BoxWithConcentration) {
   Shown s;
   Show(s, SodiumWithConcentration());
   ExpectBox(s.m.console, FixtureLines("screen_with_concentration.txt"));
-  ExpectColoursAndSurroundings(s.m.console);
+  // Sodium above its reference gives a total below zero: the caution stands beside the box.
+  ExpectColoursAndSurroundings(s.m.console, {"Суммарная доза не больше 0: это не доза, вводить нечего"});
   // The box was on the terminal while the key was awaited, and the key ended the wait.
   EXPECT_EQ(s.term.lastText, s.m.console.Page(0));
   EXPECT_TRUE(s.term.ScriptDone());
@@ -67,7 +76,19 @@ TEST(ShowResults, BoxWithoutConcentration) {
   Shown s;
   Show(s, PotassiumWithoutConcentration());
   ExpectBox(s.m.console, FixtureLines("screen_without_concentration.txt"));
-  ExpectColoursAndSurroundings(s.m.console);
+  ExpectColoursAndSurroundings(s.m.console);  // no rule holds: the screen as it always was
+}
+
+TEST(ShowResults, CautionsUnderTheBoxInTheirOrder) {
+  Consultation c;
+  c.input = {13, 70, 1, kIonPotassium, 5.5f};
+  c.norms.At(kIonPotassium, 13) = 24.0f;  // 70 mmol/h
+  c.result = ComputeDose(c.input, c.norms);
+  Shown s;
+  Show(s, c);
+  ExpectColoursAndSurroundings(s.m.console, {"Калий: 70.0 ммоль/ч (>10 ммоль/ч); вводить не менее 7.0 ч",
+                                             "Калий выше нормы (5.0 ммоль/л): введение раствора не показано"});
+  EXPECT_EQ(RowText(s.m.console, 17, 50, 55), "  70.0");  // the total still shown as computed
 }
 
 TEST(ShowResults, SolutionRowOfEachIon) {
