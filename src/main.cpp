@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/command_line.h"
+#include "core/dose_command.h"
 #include "core/startup.h"
 #include "platform/backend_choice.h"
 #include "platform/clock.h"
@@ -29,12 +30,20 @@ std::optional<std::string> Variable(const char* name) {
   return value == nullptr ? std::nullopt : std::optional<std::string>(value);
 }
 
-// --help and --version answer on the normal screen; a wrong argument is one line on
-// the error stream. None of them touches the terminal's modes.
+// --help, --version and --dose answer on the normal screen; a wrong argument is one line
+// on the error stream. None of them touches the terminal's modes.
 std::optional<int> Answer(const vand::Command& command) {
   if (command.action == vand::Action::Run) return std::nullopt;
   const bool russian = vand::RussianMessages(Variable("LC_ALL"), Variable("LC_MESSAGES"), Variable("LANG"));
   switch (command.action) {
+    case vand::Action::Dose: {
+      const vand::DoseAnswer answer =
+          vand::RunDoseCommand(command.doseArguments, command.json, russian, vand::SystemDataFiles());
+      std::fputs(answer.err.c_str(), stderr);
+      std::fputs(answer.out.c_str(), stdout);
+      if (answer.status != 0) return answer.status;
+      break;
+    }
     case vand::Action::Help: std::fputs(vand::HelpText(russian).c_str(), stdout); break;
     case vand::Action::Version: std::fputs(vand::VersionText().c_str(), stdout); break;
     default:

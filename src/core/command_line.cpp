@@ -3,21 +3,36 @@
 namespace vand {
 
 Command ParseArguments(const std::vector<std::string_view>& arguments) {
-  bool help = false, version = false, window = false;
-  for (const std::string_view argument : arguments) {
-    if (argument == "--window") {
+  bool help = false, version = false, window = false, json = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--dose") {
+      // Everything after it is the consultation, --json wherever it stands.
+      Command dose{Action::Dose, false, {}, {}, json};
+      for (std::size_t k = i + 1; k < arguments.size(); ++k) {
+        if (arguments[k] == "--json")
+          dose.json = true;
+        else
+          dose.doseArguments.emplace_back(arguments[k]);
+      }
+      return dose;
+    }
+    if (argument == "--json") {
+      json = true;
+    } else if (argument == "--window") {
       window = true;
     } else if (argument == "--help") {
       help = true;
     } else if (argument == "--version") {
       version = true;
     } else {
-      return {Action::Usage, false, std::string(argument)};
+      return {Action::Usage, false, std::string(argument), {}, false};
     }
   }
-  if (help) return {Action::Help, false, {}};
-  if (version) return {Action::Version, false, {}};
-  return {Action::Run, window, {}};
+  if (json) return {Action::Usage, false, "--json", {}, false};  // it only goes with --dose
+  if (help) return {Action::Help, false, {}, {}, false};
+  if (version) return {Action::Version, false, {}, {}, false};
+  return {Action::Run, window, {}, {}, false};
 }
 
 bool RussianMessages(const std::optional<std::string>& lcAll, const std::optional<std::string>& lcMessages,

@@ -1,7 +1,7 @@
 #pragma once
 // The program's arguments: none runs it in the terminal, --window in a window of its
-// own, --help and --version answer and end, anything else is a mistake answered with
-// one line of usage. Pure, so that the table of cases
+// own, --help and --version answer and end, --dose computes one consultation without a
+// terminal, anything else is a mistake answered with one line of usage. Pure, so that the table of cases
 // is tested without starting anything.
 
 #include <optional>
@@ -11,12 +11,16 @@
 
 namespace vand {
 
-enum class Action { Run, Help, Version, Usage };
+enum class Action { Run, Help, Version, Usage, Dose };
 
 struct Command {
   Action action = Action::Run;
   bool window = false;        // --window: run in a window of its own
   std::string wrongArgument;  // the first one not understood, for Action::Usage
+  // Action::Dose: the words after --dose (AGE MASS HOURS ION [CONC]), and --json among them
+  // or before.
+  std::vector<std::string> doseArguments;
+  bool json = false;
 };
 
 // The arguments after the program's name.

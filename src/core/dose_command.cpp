@@ -1,0 +1,189 @@
+#include "core/dose_command.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "calc/cautions.h"
+#include "calc/number_reading.h"
+#include "core/norms_file.h"
+#include "errors/explanations.h"
+#include "errors/file_io.h"
+#include "errors/run_time_error.h"
+#include "output/labels.h"
+#include "output/results_sheet.h"
+#include "platform/cp866.h"
+
+namespace vand {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// An argument as a message quotes it: control bytes would act on the terminal.
+std::string Quoted(const std::string& word, bool russian) {
+  std::string shown;
+  for (const char ch : word) shown += (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ? '?' : ch;
+  return russian ? "«" + shown + "»" : "'" + shown + "'";
+}
+
+// The value of a number argument: digits with at most one point or comma between digits
+// or before them, and nothing else; nullopt for anything else.
+std::optional<double> NumberArgument(const std::string& word) {
+  std::size_t digits = 0, separators = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    if (IsDigit(c)) {
+      ++digits;
+    } else if ((c == '.' || c == ',') && separators == 0 && i + 1 < word.size() && IsDigit(word[i + 1])) {
+      ++separators;
+    } else if (!(i == 0 && (c == '-' || c == '+') && word.size() > 1)) {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  std::string read = word;
+  for (char& c : read)
+    if (c == ',') c = '.';
+  return NumericValue(read);
+}
+
+std::optional<int> IonArgument(std::string word) {
+  for (char& c : word)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (word == "k" || word == "1") return kIonPotassium;
+  if (word == "na" || word == "2") return kIonSodium;
+  if (word == "ca" || word == "3") return kIonCalcium;
+  if (word == "mg" || word == "4") return kIonMagnesium;
+  return std::nullopt;
+}
+
+std::string Utf8(std::string_view cp866) { return Cp866TextToUtf8(cp866); }
+
+// A single-precision value as JSON writes it: the shortest decimal that reads back as
+// that float, not the digits of its double.
+double JsonNumber(float value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::strtod(std::string(text, end).c_str(), nullptr);
+}
+
+std::string Explanation(std::int16_t errorNumber, bool russian) {
+  const ErrorExplanation* e = FindExplanation(errorNumber);
+  if (e == nullptr) return (russian ? "ошибка " : "run-time error ") + std::to_string(errorNumber);
+  std::string text = Utf8(russian ? e->russian : e->english);
+  const auto first = text.find_first_not_of(' ');
+  const auto last = text.find_last_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::variant<ConsultationInput, DoseArgumentError> ParseDoseArguments(const std::vector<std::string>& words,
+                                                                      bool russian) {
+  auto error = [](std::string message) { return DoseArgumentError{"vandorisema: " + message}; };
+  if (words.size() < 4 || words.size() > 5) {
+    return error(russian ? "для --dose нужны ВОЗРАСТ МАССА ЧАСЫ ИОН [КОНЦЕНТРАЦИЯ]"
+                         : "--dose needs AGE MASS HOURS ION [CONC]");
+  }
+  ConsultationInput input;
+  const auto age = NumberArgument(words[0]);
+  if (!age || *age != std::floor(*age) || *age < 1 || *age > kAgeGroupCount) {
+    return error((russian ? "возрастная группа - целое число от 1 до 14, а не " : "the age group is a whole number "
+                                                                                "from 1 to 14, not ") +
+                 Quoted(words[0], russian));
+  }
+  input.ageGroup = static_cast<int>(*age);
+  const auto mass = NumberArgument(words[1]);
+  if (!mass || !(static_cast<float>(*mass) > 0.8f && static_cast<float>(*mass) <= 300.0f)) {
+    return error((russian ? "масса тела - число больше 0.8 и не больше 300 кг, а не "
+                          : "the body mass is a number above 0.8 and at most 300 kg, not ") +
+                 Quoted(words[1], russian));
+  }
+  input.bodyMass = static_cast<float>(*mass);
+  const auto hours = NumberArgument(words[2]);
+  const float wholeHours = hours ? std::floor(static_cast<float>(*hours)) : 0.0f;
+  if (!hours || !(wholeHours >= 1.0f && wholeHours <= 24.0f)) {
+    return error((russian ? "число часов - от 1 до 24, а не " : "the hours are a number from 1 to 24, not ") +
+                 Quoted(words[2], russian));
+  }
+  input.hours = wholeHours;
+  const auto ion = IonArgument(words[3]);
+  if (!ion) {
+    return error((russian ? "неизвестный ион " : "unknown ion ") + Quoted(words[3], russian) +
+                 (russian ? "; ион - K, Na, Ca, Mg или 1-4" : "; the ion is K, Na, Ca, Mg or 1-4"));
+  }
+  input.ion = *ion;
+  if (words.size() == 5) {
+    const auto conc = NumberArgument(words[4]);
+    if (!conc || !(static_cast<float>(*conc) >= 0.0f && static_cast<float>(*conc) <= 250.0f)) {
+      return error((russian ? "концентрация - число от 0 до 250 ммоль/л, а не "
+                            : "the concentration is a number from 0 to 250 mmol/l, not ") +
+                   Quoted(words[4], russian));
+    }
+    input.concentration = static_cast<float>(*conc) == 0.0f ? 0.0f : static_cast<float>(*conc);
+  }
+  return input;
+}
+
+std::string DoseText(const NormsTable& norms, const ConsultationInput& input, const DoseResult& result) {
+  std::string text;
+  for (const char ch : Utf8(ResultsSheetText(norms, input, result)))
+    if (ch != '\r') text += ch;
+  for (const Caution& caution : CautionsFor(input, result)) text += Utf8(caution.text) + "\n";
+  return text;
+}
+
+std::string DoseJson(const NormsTable& norms, const ConsultationInput& input, const DoseResult& result) {
+  nlohmann::ordered_json json;
+  json["input"] = {{"ageGroup", input.ageGroup},
+                   {"ageGroupLabel", Utf8(AgeGroupLabel(input.ageGroup))},
+                   {"bodyMass", JsonNumber(input.bodyMass)},
+                   {"hours", JsonNumber(input.hours)},
+                   {"ion", input.ion},
+                   {"ionName", Utf8(IonName(input.ion))},
+                   {"concentration", JsonNumber(input.concentration)}};
+  json["relativeRequirement"] = JsonNumber(norms.N(input.ion, input.ageGroup));
+  json["A"] = JsonNumber(result.absoluteRequirement);
+  json["D"] = JsonNumber(result.restOfDayRequirement);
+  json["V"] = JsonNumber(result.restOfDayVolume);
+  json["F"] = JsonNumber(result.deficit);
+  json["T"] = JsonNumber(result.totalDose);
+  json["cautions"] = nlohmann::ordered_json::array();
+  for (const Caution& caution : CautionsFor(input, result)) {
+    nlohmann::ordered_json numbers = nlohmann::ordered_json::object();
+    for (const CautionNumber& n : caution.numbers) numbers[std::string(n.name)] = n.value;
+    json["cautions"].push_back({{"id", caution.id},
+                                {"rule", static_cast<int>(caution.rule)},
+                                {"text", Utf8(caution.text)},
+                                {"source", Utf8(caution.source)},
+                                {"numbers", numbers}});
+  }
+  return json.dump(2) + "\n";
+}
+
+DoseAnswer RunDoseCommand(const std::vector<std::string>& words, bool json, bool russian, const DataFiles& files) {
+  const auto parsed = ParseDoseArguments(words, russian);
+  if (const auto* wrong = std::get_if<DoseArgumentError>(&parsed)) return {2, {}, wrong->message + "\n"};
+  const ConsultationInput& input = std::get<ConsultationInput>(parsed);
+  NormsTable norms;
+  DoseResult result;
+  try {
+    InputFile file(files.PathOf(kNormsFileName));
+    NormsItemReader reader([&file] { return file.ReadByte(); });
+    ReadNormsTable(reader, norms);
+    result = ComputeDose(input, norms);
+  } catch (const RunTimeError& failure) {
+    return {1, {}, "vandorisema: " + std::string(kNormsFileName) + ": " + Explanation(failure.ErrorNumber(), russian) + "\n"};
+  } catch (const std::overflow_error&) {
+    return {1, {}, "vandorisema: " + std::string(kNormsFileName) + ": " + Explanation(6, russian) + "\n"};
+  }
+  return {0, json ? DoseJson(norms, input, result) : DoseText(norms, input, result), {}};
+}
+
+}  // namespace vand

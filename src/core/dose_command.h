@@ -1,0 +1,43 @@
+#pragma once
+// `vandorisema --dose AGE MASS HOURS ION [CONC]`: one consultation without a terminal.
+// The results sheet in UTF-8 and the caution lines, or with --json one JSON object. It
+// reads the norms file as the terminal program finds it, and no other file.
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "calc/dose.h"
+#include "calc/norms_table.h"
+#include "platform/data_lookup.h"
+
+namespace vand {
+
+// A mistake in the arguments, told in the user's language (UTF-8, one line).
+struct DoseArgumentError {
+  std::string message;
+};
+
+// The consultation of the words after --dose, checked against the limits of the prompts:
+// age group 1..14, mass above 0.8 and at most 300 kg, hours 1..24 once the fraction is
+// dropped, ion K, Na, Ca, Mg or 1..4, concentration 0..250 (none: 0). A number is written
+// with a point or a decimal comma, and nothing else may follow it.
+std::variant<ConsultationInput, DoseArgumentError> ParseDoseArguments(const std::vector<std::string>& words,
+                                                                      bool russian);
+
+// The answer for a consultation: the sheet and the cautions as UTF-8 text with LF line
+// ends, or the JSON object and its line end.
+std::string DoseText(const NormsTable& norms, const ConsultationInput& input, const DoseResult& result);
+std::string DoseJson(const NormsTable& norms, const ConsultationInput& input, const DoseResult& result);
+
+struct DoseAnswer {
+  int status = 0;  // 0 answered, 1 the norms could not be read, 2 a mistake in the arguments
+  std::string out;
+  std::string err;
+};
+
+// The whole command: the arguments, the norms file found through `files`, the answer.
+DoseAnswer RunDoseCommand(const std::vector<std::string>& words, bool json, bool russian, const DataFiles& files);
+
+}  // namespace vand
