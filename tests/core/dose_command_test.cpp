@@ -1,0 +1,207 @@
+// The command line's consultation: its arguments, its answer in text and JSON from the
+// real program, and its failures.
+
+#include "core/dose_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/command_line.h"
+#include "install/run_command.h"
+#include "support/temp_dir.h"
+
+namespace vand {
+namespace {
+
+using test::Quoted;
+using test::RunCommand;
+
+TEST(DoseArguments, ReadAsThePromptsReadThem) {
+  struct Good {
+    std::vector<std::string> words;
+    ConsultationInput input;
+  };
+  const Good good[] = {
+      {{"13", "70", "24", "Na", "110"}, {13, 70, 24, kIonSodium, 110}},
+      {{"1", "2,5", "6,9", "k"}, {1, 2.5f, 6, kIonPotassium, 0}},
+      {{"14", "300", "1", "4", "0,85"}, {14, 300, 1, kIonMagnesium, 0.85f}},
+      {{"2", "0.81", "24", "CA", "0"}, {2, 0.81f, 24, kIonCalcium, 0}},
+      {{"7", "12.5", "24.9", "mG", "250"}, {7, 12.5f, 24, kIonMagnesium, 250}},
+  };
+  for (const Good& g : good) {
+    const auto parsed = ParseDoseArguments(g.words, false);
+    ASSERT_TRUE(std::holds_alternative<ConsultationInput>(parsed)) << g.words[1];
+    const ConsultationInput& in = std::get<ConsultationInput>(parsed);
+    EXPECT_EQ(in.ageGroup, g.input.ageGroup);
+    EXPECT_EQ(in.bodyMass, g.input.bodyMass);
+    EXPECT_EQ(in.hours, g.input.hours);
+    EXPECT_EQ(in.ion, g.input.ion);
+    EXPECT_EQ(in.concentration, g.input.concentration);
+  }
+  struct Bad {
+    std::vector<std::string> words;
+    const char* english;  // a piece of the message
+    const char* russian;
+  };
+  const Bad bad[] = {
+      {{"13", "70", "24"}, "needs AGE MASS HOURS ION", "нужны ВОЗРАСТ МАССА ЧАСЫ ИОН"},
+      {{"13", "70", "24", "Na", "1", "2"}, "needs AGE", "нужны"},
+      {{"0", "70", "24", "Na"}, "age group", "возрастная группа"},
+      {{"15", "70", "24", "Na"}, "'15'", "«15»"},
+      {{"1.5", "70", "24", "Na"}, "age group", "возрастная группа"},
+      {{"13", "0.8", "24", "Na"}, "body mass", "масса тела"},
+      {{"13", "300,1", "24", "Na"}, "'300,1'", "«300,1»"},
+      {{"13", "70kg", "24", "Na"}, "body mass", "масса тела"},
+      {{"13", "", "24", "Na"}, "body mass", "масса тела"},
+      {{"13", "70", "0.5", "Na"}, "hours", "часов"},
+      {{"13", "70", "25", "Na"}, "hours", "часов"},
+      {{"13", "70", "24", "Cl"}, "unknown ion 'Cl'", "неизвестный ион «Cl»"},
+      {{"13", "70", "24", "5"}, "unknown ion", "неизвестный ион"},
+      {{"13", "70", "24", "Na", "250.5"}, "concentration", "концентрация"},
+      {{"13", "70", "24", "Na", "-0,1"}, "concentration", "концентрация"},
+      {{"13", "70", "24", "Na", "abc"}, "'abc'", "«abc»"},
+      {{"13", "70", "24", "Na", "\x1b[2J"}, "'?[2J'", "«?[2J»"},
+  };
+  for (const Bad& b : bad) {
+    for (const bool russian : {false, true}) {
+      const auto parsed = ParseDoseArguments(b.words, russian);
+      ASSERT_TRUE(std::holds_alternative<DoseArgumentError>(parsed)) << b.english;
+      const std::string& message = std::get<DoseArgumentError>(parsed).message;
+      EXPECT_NE(message.find(russian ? b.russian : b.english), std::string::npos) << message;
+      EXPECT_EQ(message.find('\x1b'), std::string::npos);
+    }
+  }
+}
+
+// Norms of 1 mmol/kg for every ion and group, and 0.4 ml/kg per mmol/l for potassium's
+// deficit, written as the norms file has them.
+std::string OneNorms() {
+  std::string text;
+  for (int row = 1; row <= kNormsRows; ++row) {
+    for (int age = 1; age <= kAgeGroupCount; ++age) text += std::string(age > 1 ? "," : "") + (row == 5 ? "0.4" : "1");
+    text += "\r\n";
+  }
+  return text;
+}
+
+class DoseCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_.Write("baza.dat", OneNorms()); }
+
+  // The program in the test's directory, with no other data place to find norms in.
+  test::CommandResult Run(const std::vector<std::string>& arguments, const std::string& lang = "C") {
+    std::string line = "cd " + Quoted(dir_.Path().string()) + " && env LC_ALL= LC_MESSAGES= LANG=" + lang +
+                       " XDG_DATA_HOME=" + Quoted((empty_ / "home").string()) +
+                       " XDG_DATA_DIRS=" + Quoted(empty_.Path().string()) + " " + Quoted(VAND_BINARY);
+    for (const std::string& a : arguments) line += " " + Quoted(a);
+    return RunCommand(line);
+  }
+
+  test::TempDir dir_, empty_;
+};
+
+struct Consultation {
+  std::vector<std::string> arguments;
+  const char* total;   // the total dose line's number, as the sheet and the screen show it
+  float t;             // T in the JSON
+  std::vector<std::string> cautions;  // the lines after the sheet
+  std::vector<std::string> ids;
+};
+
+const Consultation kConsultations[] = {
+    {{"13", "70", "24", "Na", "110"}, " 334.9", 334.93567f,
+     {"Натрий: подъем на 12.7 ммоль/л за сутки (>10); за 24 ч до 264.2 мл"}, {"sodium-rise"}},
+    {{"13", "70", "1", "K", "3,0"}, "  44.9", 44.916668f,
+     {"Калий: 44.9 ммоль/ч (>10 ммоль/ч); вводить не менее 4.5 ч"}, {"potassium-rate"}},
+    {{"1", "3", "24", "4", "0,85"}, "   1.7", 1.6911f,
+     {"Магний в норме (0.7-1.0 ммоль/л): расчет ведется к уровню 2.5, это не дефицит"}, {"magnesium-normal"}},
+    {{"13", "70", "24", "Ca", "3.5"}, "  70.3", 70.25101f,
+     {"Кальций выше нормы (2.6 ммоль/л): введение раствора не показано"}, {"above-normal"}},
+    {{"13", "70", "24", "Na", "250"}, "-841.1", -841.06433f,
+     {"Суммарная доза не больше 0: это не доза, вводить нечего"}, {"no-dose"}},
+    {{"13", "70", "24", "Ca"}, "  78.0", 77.951f, {}, {}},
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+    lines.push_back(text.substr(from, end - from));
+  return lines;
+}
+
+TEST_F(DoseCommand, PrintsTheSheetAndItsCautions) {
+  for (const Consultation& c : kConsultations) {
+    SCOPED_TRACE(c.arguments[3]);
+    std::vector<std::string> arguments{"--dose"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const test::CommandResult run = Run(arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 15u + c.cautions.size()) << run.out;
+    EXPECT_EQ(lines[0], "╔════════════════════════════════════════════════════════════════════╗");
+    EXPECT_EQ(lines[13], "║  Суммаpная доза pаствоpа электpолита    : " + std::string(c.total) + " мл.               ║");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 15, lines.end()), c.cautions);
+    EXPECT_EQ(run.out.find('\r'), std::string::npos);
+  }
+  // Nothing but the norms was touched: no file appeared beside them.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
+}
+
+TEST_F(DoseCommand, JsonBeforeOrAfterTheNumbersParsesBack) {
+  for (const Consultation& c : kConsultations) {
+    SCOPED_TRACE(c.arguments[3]);
+    std::vector<std::string> after{"--dose"};
+    after.insert(after.end(), c.arguments.begin(), c.arguments.end());
+    after.push_back("--json");
+    std::vector<std::string> before{"--json", "--dose"};
+    before.insert(before.end(), c.arguments.begin(), c.arguments.end());
+    const test::CommandResult run = Run(after);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Run(before).out, run.out);
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["input"]["ageGroup"], std::stoi(c.arguments[0]));
+    EXPECT_NEAR(json["T"].get<double>(), c.t, 1e-3);
+    EXPECT_NEAR(json["T"].get<double>(), json["V"].get<double>() + json["F"].get<double>(), 1e-3);
+    EXPECT_NEAR(json["A"].get<double>(), std::stod(c.arguments[1]) * 1.0, 1e-3);  // N = 1
+    ASSERT_EQ(json["cautions"].size(), c.ids.size());
+    for (std::size_t i = 0; i < c.ids.size(); ++i) {
+      EXPECT_EQ(json["cautions"][i]["id"], c.ids[i]);
+      EXPECT_EQ(json["cautions"][i]["text"], c.cautions[i]);
+      EXPECT_FALSE(json["cautions"][i]["source"].get<std::string>().empty());
+    }
+  }
+  EXPECT_NE(nlohmann::json::parse(Run({"--dose", "13", "70", "24", "Na", "110", "--json"}).out)["cautions"][0]["source"]
+                .get<std::string>()
+                .find("Spasovski"),
+            std::string::npos);
+}
+
+TEST_F(DoseCommand, WrongArgumentsAndMissingNorms) {
+  const test::CommandResult unknown = Run({"--dose", "13", "70", "24", "Cl"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err, "vandorisema: unknown ion 'Cl'; the ion is K, Na, Ca, Mg or 1-4\n");
+  const test::CommandResult missing = Run({"--dose", "--json", "13", "70"}, "ru_RU.UTF-8");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("нужны ВОЗРАСТ МАССА ЧАСЫ ИОН"), std::string::npos);
+  EXPECT_EQ(Run({"--json"}).status, kUsageStatus);
+
+  std::filesystem::remove(dir_ / "baza.dat");
+  const test::CommandResult noNorms = Run({"--dose", "13", "70", "24", "Na", "110"});
+  EXPECT_EQ(noNorms.status, 1);
+  EXPECT_EQ(noNorms.out, "");
+  EXPECT_EQ(noNorms.err, "vandorisema: baza.dat: File not found (Файл не найден)\n");
+  dir_.Write("baza.dat", "1,2,3\r\n");  // ends early
+  const test::CommandResult shortNorms = Run({"--dose", "13", "70", "24", "Na"}, "ru_RU.UTF-8");
+  EXPECT_EQ(shortNorms.status, 1);
+  EXPECT_NE(shortNorms.err.find("vandorisema: baza.dat: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vand
