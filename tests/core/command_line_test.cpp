@@ -29,6 +29,9 @@ TEST(CommandLine, ArgumentsTable) {
       {{"--window", "--window"}, Action::Run, "", true},
       {{"--windows"}, Action::Usage, "--windows"},
       {{"--window", "--help"}, Action::Help, ""},
+      {{"--dose", "13", "70", "24", "Na"}, Action::Dose, ""},
+      {{"--json", "--dose", "13"}, Action::Dose, ""},
+      {{"--json"}, Action::Usage, "--json"},
   };
   for (const ArgumentsCase& c : cases) {
     const Command command = ParseArguments(c.arguments);
