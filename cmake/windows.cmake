@@ -21,7 +21,7 @@ target_compile_options(vandorisema_core PRIVATE -ffunction-sections -fdata-secti
 add_executable(vandorisema ${CMAKE_SOURCE_DIR}/src/platform/windows/main.cpp)
 target_link_libraries(vandorisema PRIVATE vandorisema_core)
 set(VAND_WIN_STATIC -static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
-target_link_options(vandorisema PRIVATE ${VAND_WIN_STATIC})
+target_link_options(vandorisema PRIVATE ${VAND_WIN_STATIC} -s)
 
 # The portable zip and the installer, from what the build made and the shipped data.
 set(VAND_WIN_STAGE ${CMAKE_BINARY_DIR}/stage/Vandorisema)
