@@ -17,7 +17,7 @@ PACKAGE_PACKAGES := cmake g++ make pkg-config python3 libncurses-dev libsdl2-dev
   dpkg-dev fakeroot file gzip
 BENCH_PACKAGES := dialog whiptail
 
-.PHONY: all deps configure build run test bench soak clean install package
+.PHONY: all deps configure build run test bench soak clean install package windows windows-test
 
 all: build
 
@@ -82,3 +82,23 @@ FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev
 fuzz:
 	@sh tools/ensure-packages.sh $(FUZZ_PACKAGES)
 	@sh fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
+# The Windows program, cross-built with MinGW into $(WINDOWS_BUILD_DIR): vandorisema.exe, the
+# portable zip and the installer. `make windows-test` runs its unit tests under wine and the
+# end-to-end tests of the .exe under wine in the pseudo-terminal harness of the Linux build.
+WINDOWS_BUILD_DIR ?= build-windows
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine64 nsis googletest zip
+WINE := /usr/lib/wine/wine64
+WINE_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD_DIR)/wineprefix WINEDEBUG=-all
+windows:
+	@sh tools/ensure-packages.sh $(WINDOWS_PACKAGES)
+	@cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) --target vandorisema vandorisema_win_tests installer
+	@ls $(WINDOWS_BUILD_DIR)/*.zip $(WINDOWS_BUILD_DIR)/*-setup.exe
+
+# Wine makes its prefix once, on the first start, inside the build directory.
+windows-test: windows build
+	@[ -d $(WINDOWS_BUILD_DIR)/wineprefix ] || $(WINE_ENV) $(WINE) wineboot -i >/dev/null 2>&1
+	@cd $(WINDOWS_BUILD_DIR) && $(WINE_ENV) $(WINE) ./vandorisema_win_tests.exe --gtest_brief=1
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vandorisema_wine_tests
+	@$(BUILD_DIR)/vandorisema_wine_tests --gtest_brief=1

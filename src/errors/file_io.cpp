@@ -11,7 +11,10 @@ std::int16_t ErrorNumberForErrno(int err, bool creating) {
     case ENOENT: return creating ? 76 : 53;
     case ENOTDIR: return 76;
     case EACCES: case EPERM: case EROFS: return 70;
-    case ENOSPC: case EDQUOT: case EFBIG: return 61;
+    case ENOSPC: case EFBIG: return 61;
+#ifdef EDQUOT  // the Windows C library has no quotas
+    case EDQUOT: return 61;
+#endif
     case EIO: return 57;
     case EMFILE: case ENFILE: return 67;
     case ENAMETOOLONG: return 64;

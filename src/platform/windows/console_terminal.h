@@ -1,0 +1,41 @@
+#pragma once
+// The Windows console as the program's Terminal: an 80 x 25 buffer and window (the old
+// ones given back at the end), cells through WriteConsoleOutputW, keys through
+// ReadConsoleInputW, the timed waits in WaitForMultipleObjects, tones by Beep.
+
+#include <memory>
+#include <stdexcept>
+
+#include "platform/terminal.h"
+
+namespace vand {
+
+// No console to show the program in: the output goes to a file or a pipe.
+struct ConsoleUnavailable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class ConsoleTerminal final : public Terminal {
+ public:
+  ConsoleTerminal();  // throws ConsoleUnavailable
+  ~ConsoleTerminal() override;
+  ConsoleTerminal(const ConsoleTerminal&) = delete;
+  ConsoleTerminal& operator=(const ConsoleTerminal&) = delete;
+
+  void Present(const DisplayState& display) override;
+  std::optional<TermKey> ReadKey(bool wait) override;
+  std::optional<TermKey> ReadKeyWithin(std::chrono::microseconds timeout) override;
+  void Bell() override;
+  void Tone(int hertz, int ticks, bool startsRun) override;
+
+  // Gives the console back now (buffer, window, modes, code pages); safe to call twice.
+  void Restore();
+
+ private:
+  struct State;
+  std::optional<TermKey> NextKey(unsigned long timeoutMs);
+  void Draw(bool everything);
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace vand

@@ -1,0 +1,85 @@
+// The Windows program: answers --help and --version, or builds the machine of a Windows
+// PC (the console, the clock, the spooler, the data places) and hands it to the program;
+// the console is given back on every way out.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/command_line.h"
+#include "core/startup.h"
+#include "platform/clock.h"
+#include "platform/data_lookup.h"
+#include "platform/windows/console_terminal.h"
+#include "platform/windows/spooler_printer.h"
+
+namespace {
+
+std::optional<std::string> Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+}
+
+// The locale variables where they are set (a POSIX shell, wine), else the language of
+// the user's Windows.
+bool Russian() {
+  std::optional<std::string> lang = Variable("LANG");
+  if (!Variable("LC_ALL") && !Variable("LC_MESSAGES") && !lang && PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN)
+    lang = "ru_RU.UTF-8";
+  return vand::RussianMessages(Variable("LC_ALL"), Variable("LC_MESSAGES"), lang);
+}
+
+// The texts are UTF-8; a console shows them as such while they are written.
+int Put(const std::string& text, FILE* stream) {
+  const UINT old = GetConsoleOutputCP();
+  SetConsoleOutputCP(CP_UTF8);
+  std::fputs(text.c_str(), stream);
+  const int failed = std::fflush(stream) != 0 || std::ferror(stream);
+  if (old != 0) SetConsoleOutputCP(old);
+  return failed;
+}
+
+std::optional<int> Answer(const vand::Command& command) {
+  if (command.action == vand::Action::Run) return std::nullopt;
+  const bool russian = Russian();
+  switch (command.action) {
+    case vand::Action::Help: return Put(vand::HelpText(russian), stdout);
+    case vand::Action::Version: return Put(vand::VersionText(), stdout);
+    default: Put(vand::UsageLine(russian, command.wrongArgument), stderr); return vand::kUsageStatus;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const vand::Command command = vand::ParseArguments(arguments);
+  if (const std::optional<int> status = Answer(command)) return *status;
+  std::string farewell;
+  int status = 0;
+  try {
+    vand::ConsoleTerminal screen;
+    vand::SystemClock clock;
+    vand::SpoolerPrinter printer;
+    vand::Session session(screen, clock, printer);
+    session.machine.dataFiles = vand::SystemDataFiles();
+    farewell = vand::RunProgram(session).farewell;
+  } catch (const vand::TerminalClosed&) {
+    status = 1;
+  } catch (const vand::ConsoleUnavailable& e) {
+    Put(std::string("vandorisema: ") + e.what() + "\n", stderr);
+    return 1;
+  } catch (const std::exception& e) {
+    Put(std::string("vandorisema: stopped by an unexpected failure: ") + e.what() + "\n", stderr);
+    return 1;
+  }
+  if (!farewell.empty()) Put(farewell + "\n", stdout);
+  return status;
+}

@@ -1,0 +1,123 @@
+#include "platform/windows/spooler_printer.h"
+
+#include <windows.h>
+#include <winspool.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/cp866.h"
+
+namespace vand {
+
+namespace {
+
+std::wstring Wide(std::string_view cp866) {
+  std::wstring out;
+  for (char ch : cp866) {
+    const auto code = static_cast<std::uint8_t>(ch);
+    out.push_back(static_cast<wchar_t>(code < 32 ? code : Cp866ToUnicode(code)));
+  }
+  return out;
+}
+
+std::optional<std::wstring> DefaultPrinter() {
+  DWORD size = 0;
+  GetDefaultPrinterW(nullptr, &size);
+  if (size == 0) return std::nullopt;
+  std::vector<wchar_t> name(size);
+  if (!GetDefaultPrinterW(name.data(), &size)) return std::nullopt;
+  return std::wstring(name.data());
+}
+
+std::vector<std::string_view> Lines(std::string_view sheet) {
+  std::vector<std::string_view> lines;
+  while (!sheet.empty()) {
+    const std::size_t end = sheet.find('\n');
+    std::string_view line = sheet.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    sheet.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+PrintOutcome PrintRaw(const std::wstring& printerName, const std::wstring& title, std::string_view sheet) {
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, nullptr)) return PrintOutcome::NotStarted;
+  std::wstring docName = title, dataType = L"RAW";
+  DOC_INFO_1W doc{docName.data(), nullptr, dataType.data()};
+  PrintOutcome outcome = PrintOutcome::Failed;
+  if (StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&doc)) != 0) {
+    DWORD written = 0;
+    const bool ok = StartPagePrinter(printer) &&
+                    WritePrinter(printer, const_cast<char*>(sheet.data()), static_cast<DWORD>(sheet.size()), &written) &&
+                    written == sheet.size() && EndPagePrinter(printer);
+    if (EndDocPrinter(printer) && ok) outcome = PrintOutcome::Printed;
+  }
+  ClosePrinter(printer);
+  return outcome;
+}
+
+PrintOutcome PrintText(const std::wstring& printerName, const std::wstring& title, std::string_view sheet) {
+  HDC dc = CreateDCW(L"WINSPOOL", printerName.c_str(), nullptr, nullptr);
+  if (dc == nullptr) return PrintOutcome::NotStarted;
+  const std::vector<std::string_view> lines = Lines(sheet);
+  // The whole sheet on one page: the lines share the printable height, with a margin of
+  // two lines, and never grow beyond a 12-point line.
+  const int height = GetDeviceCaps(dc, VERTRES);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  int lineHeight = height / static_cast<int>(lines.size() + 4);
+  if (lineHeight > dpi / 6) lineHeight = dpi / 6;
+  HFONT font = CreateFontW(-lineHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
+  DOCINFOW doc{};
+  doc.cbSize = sizeof doc;
+  doc.lpszDocName = title.c_str();
+  PrintOutcome outcome = PrintOutcome::Failed;
+  if (StartDocW(dc, &doc) > 0) {
+    bool ok = StartPage(dc) > 0;
+    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    for (std::size_t i = 0; ok && i < lines.size(); ++i) {
+      const std::wstring text = SheetLine(lines[i]);
+      ok = TextOutW(dc, lineHeight * 2, static_cast<int>(lineHeight * (i + 2)), text.c_str(),
+                    static_cast<int>(text.size())) != 0;
+    }
+    if (old != nullptr) SelectObject(dc, old);
+    ok = EndPage(dc) > 0 && ok;
+    if (ok && EndDoc(dc) > 0)
+      outcome = PrintOutcome::Printed;
+    else
+      AbortDoc(dc);
+  }
+  if (font != nullptr) DeleteObject(font);
+  DeleteDC(dc);
+  return outcome;
+}
+
+}  // namespace
+
+PrintMode PrintModeFromEnvironment() {
+  const char* value = std::getenv("VANDORISEMA_PRINT");
+  return value != nullptr && std::string_view(value) == "raw" ? PrintMode::Raw : PrintMode::Text;
+}
+
+std::wstring SheetLine(std::string_view cp866Line) {
+  std::wstring out;
+  for (char ch : cp866Line) {
+    const auto code = static_cast<std::uint8_t>(ch);
+    if (code == '\r' || code == '\n' || code == '\f') continue;
+    out.push_back(static_cast<wchar_t>(Cp866ToUnicode(code)));
+  }
+  return out;
+}
+
+PrintOutcome SpoolerPrinter::Print(std::string_view title, std::string_view sheet) {
+  const std::optional<std::wstring> printer = DefaultPrinter();
+  if (!printer) return PrintOutcome::NotStarted;
+  const std::wstring jobName = Wide(title);
+  return mode_ == PrintMode::Raw ? PrintRaw(*printer, jobName, sheet) : PrintText(*printer, jobName, sheet);
+}
+
+}  // namespace vand

@@ -1,0 +1,105 @@
+// The Windows program under wine in the pseudo-terminal of the end-to-end tests: wine's
+// console turns the console API into terminal sequences, read back through libvterm.
+// Wine's console is not a real Windows console: it cannot be resized from the program
+// (the 80 x 25 notice and the resize repaint are left to the backend's own seams in
+// tests/windows/console_test.cpp), has no speaker, and no printer unless one is set up.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/consultation_keys.h"
+#include "support/fixtures.h"
+#include "support/program_end.h"
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace vand::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct WineE2e : ::testing::Test {
+  void SetUp() override {
+    if (!std::filesystem::exists(VAND_WINE)) GTEST_SKIP() << "wine64 is not installed (" << VAND_WINE << ")";
+    if (!std::filesystem::exists(VAND_WINDOWS_EXE))
+      GTEST_SKIP() << "the Windows program is not built (make windows): " << VAND_WINDOWS_EXE;
+    dir.CopyData("baza.dat");
+    dir.CopyData("valthelp.dat");
+  }
+  void Start(std::vector<std::string> changes = {}) {
+    changes.push_back("WINEPREFIX=" VAND_WINEPREFIX);
+    changes.push_back("WINEDEBUG=-all");
+    pty.Start({VAND_WINE, VAND_WINDOWS_EXE}, dir.Path(), 25, 80, DefaultTerminalEnvironment(changes));
+  }
+  // Wine's first screen takes its time: the whole wine server starts.
+  void Expect(std::string_view text) { ASSERT_TRUE(Shows(pty, text, 10s)); }
+  void Settle() { ASSERT_TRUE(pty.WaitForQuiet(300ms, 10s)); }
+
+  TempDir dir;
+  PtySession pty;
+  ConsultationKeys keys;
+};
+
+TEST_F(WineE2e, AConsultationSavedWithHelpAndF10EndsThroughTheClosingDrawing) {
+  Start();
+  ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::AgeList));
+  Settle();
+  // F1: the help on the age list's topic; Esc back to the list.
+  pty.SendKey(Key::F1);
+  Expect("ВЫБОР ВОЗРАСТНОЙ ГРУППЫ");
+  Settle();
+  pty.Send("\x1b");
+  Expect("Выбеpите возpаст");
+  Settle();
+  ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::AgeList, ConsultationScreen::Results));
+  Settle();
+  EXPECT_TRUE(ShowsSodiumResults(pty)) << pty.ScreenText();
+  ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Results, ConsultationScreen::FileName));
+  pty.Send("result.txt\r");
+  Expect("Для какого иона pасчет?");
+  // Byte for byte the sheet of the Linux program for the same consultation.
+  EXPECT_EQ(dir.Read("result.txt"), FixtureBytes("core", "sheet_sodium.txt"));
+  Settle();
+  // F10 in the ion list goes back a step, to the hours; answered again, the ion list.
+  pty.SendKey(Key::F10);
+  ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::Hours, 10s));
+  ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Hours, ConsultationScreen::IonList));
+  Settle();
+  pty.Send("\x1b");
+  ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return p.ScreenText().find("⢸") != std::string::npos; }, 10s))
+      << pty.ScreenText();
+  Settle();
+  pty.Send("q");
+  EXPECT_TRUE(EndsAs(pty.WaitExit(20s), Exit::Code(0)));
+}
+
+TEST_F(WineE2e, PrintingWithoutAPrinterIsExplainedAndTheResultsAreKept) {
+  Start();
+  keys.print = true;
+  ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::OutputList));
+  Answer(pty, keys, ConsultationScreen::OutputList);
+  Expect("Устpойство недоступно");
+  Settle();
+  pty.Send("\r");
+  // The output list again, over the results it keeps.
+  ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::OutputList, 10s));
+  EXPECT_TRUE(ShowsSodiumResults(pty)) << pty.ScreenText();
+}
+
+TEST_F(WineE2e, OutputToAFileIsRefusedWithAMessageAndAFailingExit) {
+  const std::string command = "cd '" + dir.Path().string() + "' && WINEPREFIX='" VAND_WINEPREFIX
+                              "' WINEDEBUG=-all '" VAND_WINE "' '" VAND_WINDOWS_EXE "' >out.txt 2>err.txt </dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(dir.Read("err.txt").find("the output is not a console"), std::string::npos) << dir.Read("err.txt");
+  EXPECT_EQ(dir.Read("out.txt"), "");
+}
+
+}  // namespace
+}  // namespace vand::test

@@ -1,0 +1,151 @@
+// The file layer of the Windows machine over a table of save targets, each as the
+// program's checked helpers explain it, and the mapping of Win32 errors to rows.
+
+#include <windows.h>
+#undef ReplaceFile
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "errors/file_io.h"
+#include "platform/cp866.h"
+#include "platform/files.h"
+#include "platform/windows/win_errors.h"
+#include "windows/win_temp_dir.h"
+
+namespace vand::test {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::string_view kSheet = "sheet\r\n";
+constexpr std::string_view kOld = "old content\r\n";
+
+struct SaveTarget {
+  const char* what;
+  void (*prepare)(const WinTempDir&);
+  std::string name;  // CP866
+  int row;           // 0: saved
+  std::string after; // what the name then holds (UTF-8 path below the folder), "" when nothing
+};
+
+void Nothing(const WinTempDir&) {}
+void OldFile(const WinTempDir& d) { WinTempDir::Write(d.Path() / "old.txt", std::string(kOld)); }
+void ReadOnly(const WinTempDir& d) {
+  WinTempDir::Write(d.Path() / "ro.txt", std::string(kOld));
+  SetFileAttributesW((d.Path() / "ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+}
+void Folder(const WinTempDir& d) { std::filesystem::create_directory(d.Path() / "folder"); }
+
+void PrintTo(const SaveTarget& t, std::ostream* os) { *os << t.what; }
+
+class WindowsSave : public ::testing::TestWithParam<SaveTarget> {};
+
+TEST_P(WindowsSave, GivesItsRowAndKeepsWhatWasThere) {
+  const SaveTarget& t = GetParam();
+  WinTempDir dir;
+  t.prepare(dir);
+  const int err = sys::ReplaceFile(t.name, kSheet);
+  EXPECT_EQ(err == 0 ? 0 : ErrorNumberForErrno(err, true), t.row) << "error " << err;
+  if (t.row == 0) {
+    EXPECT_EQ(WinTempDir::Read(std::filesystem::u8path(Cp866ToUtf8(t.name))), kSheet);
+    // No temporary file is left beside it.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+  } else if (!t.after.empty()) {
+    EXPECT_EQ(WinTempDir::Read(dir.Path() / std::filesystem::u8path(t.after)), kOld);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, WindowsSave,
+    ::testing::Values(SaveTarget{"a new file", Nothing, "new.txt", 0, ""},
+                      SaveTarget{"an old file replaced", OldFile, "old.txt", 0, ""},
+                      SaveTarget{"a read-only file", ReadOnly, "ro.txt", 70, "ro.txt"},
+                      SaveTarget{"a missing folder", Nothing, "nowhere/x.txt", 76, ""},
+                      SaveTarget{"a folder", Folder, "folder", 75, ""},
+                      SaveTarget{"twelve CP866 letters", Nothing, std::string("Результатыфа"_cp), 0, ""}),
+    [](const auto& info) { return "t" + std::to_string(info.index); });
+
+TEST(WindowsSave, HardLinkedFileIsWrittenInPlaceSoEveryNameSeesTheSheet) {
+  WinTempDir dir;
+  WinTempDir::Write(dir.Path() / "a.txt", std::string(kOld));
+  ASSERT_TRUE(CreateHardLinkW((dir.Path() / "b.txt").c_str(), (dir.Path() / "a.txt").c_str(), nullptr));
+  ASSERT_EQ(sys::ReplaceFile("a.txt", "a longer sheet than before\r\n"), 0);
+  EXPECT_EQ(WinTempDir::Read(dir.Path() / "b.txt"), "a longer sheet than before\r\n");
+  ASSERT_EQ(sys::ReplaceFile("b.txt", kSheet), 0);
+  EXPECT_EQ(WinTempDir::Read(dir.Path() / "a.txt"), kSheet);  // shorter: the old tail is gone
+}
+
+TEST(WindowsSave, StaleTemporaryOfAnEndedRunIsTakenAway) {
+  WinTempDir dir;
+  // Process ids are multiples of four on Windows: this one cannot be running.
+  WinTempDir::Write(dir.Path() / ".s.txt.~4294967-0", "left");
+  ASSERT_EQ(sys::ReplaceFile("s.txt", kSheet), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / ".s.txt.~4294967-0"));
+}
+
+TEST(WindowsOwnFiles, ReachedByNameCaseOrHardLinkButNotByAnotherFile) {
+  WinTempDir dir;
+  WinTempDir::Write(dir.Path() / "baza.dat", "norms");
+  WinTempDir::Write(dir.Path() / "other.txt", "x");
+  ASSERT_TRUE(CreateHardLinkW((dir.Path() / "link.txt").c_str(), (dir.Path() / "baza.dat").c_str(), nullptr));
+  EXPECT_TRUE(sys::ReachesAnyOf("baza.dat", kOwnFileNames));
+  EXPECT_TRUE(sys::ReachesAnyOf("BAZA.DAT", kOwnFileNames));
+  EXPECT_TRUE(sys::ReachesAnyOf(".\\baza.dat", kOwnFileNames));
+  EXPECT_TRUE(sys::ReachesAnyOf("link.txt", kOwnFileNames));
+  EXPECT_FALSE(sys::ReachesAnyOf("other.txt", kOwnFileNames));
+  // Not there yet: the same name once resolved.
+  EXPECT_TRUE(sys::ReachesAnyOf("VALTHELP.dat", kOwnFileNames));
+  EXPECT_FALSE(sys::ReachesAnyOf("new.txt", kOwnFileNames));
+}
+
+TEST(WindowsFiles, ReadingAFolderOrAMissingFileIsExplained) {
+  WinTempDir dir;
+  std::filesystem::create_directory(dir.Path() / "d");
+  sys::FileHandle f;
+  EXPECT_EQ(sys::OpenForReading("d", f), EISDIR);
+  EXPECT_EQ(ErrorNumberForErrno(sys::OpenForReading("none.dat", f)), 53);
+  WinTempDir::Write(dir.Path() / "x.dat", "0123456789");
+  ASSERT_EQ(sys::OpenForReading("x.dat", f), 0);
+  char buffer[4];
+  int err = 0;
+  EXPECT_EQ(sys::ReadAt(f, 6, buffer, 4, err), 4);
+  EXPECT_EQ(std::string(buffer, 4), "6789");
+  EXPECT_EQ(sys::ReadAt(f, 8, buffer, 4, err), 2);  // the end comes first
+}
+
+TEST(WindowsFiles, AppendKeepsWhatIsThere) {
+  WinTempDir dir;
+  WinTempDir::Write(dir.Path() / "log.txt", "one\r\n");
+  sys::FileHandle f;
+  ASSERT_EQ(sys::OpenForWriting("log.txt", sys::WriteMode::Append, f), 0);
+  ASSERT_EQ(sys::WriteAll(f, "two\r\n"), 0);
+  ASSERT_EQ(f.Close(), 0);
+  EXPECT_EQ(WinTempDir::Read(dir.Path() / "log.txt"), "one\r\ntwo\r\n");
+}
+
+struct Mapping {
+  DWORD win32;
+  bool creating;
+  int row;
+};
+
+TEST(WindowsErrors, EveryWin32ErrorIsARowOfTheTable) {
+  const Mapping table[] = {
+      {ERROR_FILE_NOT_FOUND, false, 53}, {ERROR_FILE_NOT_FOUND, true, 76}, {ERROR_PATH_NOT_FOUND, true, 76},
+      {ERROR_ACCESS_DENIED, true, 70},   {ERROR_SHARING_VIOLATION, true, 70}, {ERROR_WRITE_PROTECT, true, 70},
+      {ERROR_DISK_FULL, true, 61},       {ERROR_HANDLE_DISK_FULL, true, 61}, {ERROR_CRC, false, 57},
+      {ERROR_TOO_MANY_OPEN_FILES, false, 67}, {ERROR_FILENAME_EXCED_RANGE, true, 64}, {ERROR_NOT_READY, true, 68},
+      {ERROR_FILE_EXISTS, true, 58},     {ERROR_NOT_ENOUGH_MEMORY, false, 7}, {ERROR_INVALID_HANDLE, false, 52},
+      {ERROR_PIPE_BUSY, true, 54},       {ERROR_INVALID_NAME, true, 75},      {12345, false, 75},
+  };
+  for (const Mapping& m : table)
+    EXPECT_EQ(ErrorNumberForErrno(win::ErrnoForWin32(m.win32), m.creating), m.row) << "Win32 error " << m.win32;
+  EXPECT_EQ(win::ErrnoForWin32(ERROR_SUCCESS), 0);
+}
+
+}  // namespace
+}  // namespace vand::test
