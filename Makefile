@@ -87,7 +87,7 @@ fuzz:
 # portable zip and the installer. `make windows-test` runs its unit tests under wine and the
 # end-to-end tests of the .exe under wine in the pseudo-terminal harness of the Linux build.
 WINDOWS_BUILD_DIR ?= build-windows
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine64 nsis googletest zip
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine64 nsis googletest zip nlohmann-json3-dev
 WINE := /usr/lib/wine/wine64
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD_DIR)/wineprefix WINEDEBUG=-all
 windows:

@@ -16,6 +16,12 @@ target_include_directories(vandorisema_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(vandorisema_core PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
                            PRIVATE VAND_VERSION="${PROJECT_VERSION}")
 target_link_libraries(vandorisema_core PUBLIC winspool gdi32 user32)
+# The JSON of --dose: the header-only library of the build machine serves the cross build
+# too, seen through a folder of its own so that the build machine's C headers stay out.
+find_path(VAND_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/json-include)
+file(CREATE_LINK ${VAND_JSON_INCLUDE}/nlohmann ${CMAKE_BINARY_DIR}/json-include/nlohmann SYMBOLIC)
+target_include_directories(vandorisema_core SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/json-include)
 target_compile_options(vandorisema_core PRIVATE -ffunction-sections -fdata-sections)
 
 add_executable(vandorisema ${CMAKE_SOURCE_DIR}/src/platform/windows/main.cpp)

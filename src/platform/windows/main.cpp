@@ -1,4 +1,4 @@
-// The Windows program: answers --help and --version, or builds the machine of a Windows
+// The Windows program: answers --help, --version and --dose, or builds the machine of a Windows
 // PC (the console, the clock, the spooler, the data places) and hands it to the program;
 // the console is given back on every way out.
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/command_line.h"
+#include "core/dose_command.h"
 #include "core/startup.h"
 #include "platform/clock.h"
 #include "platform/data_lookup.h"
@@ -50,6 +51,12 @@ std::optional<int> Answer(const vand::Command& command) {
   if (command.action == vand::Action::Run) return std::nullopt;
   const bool russian = Russian();
   switch (command.action) {
+    case vand::Action::Dose: {
+      const vand::DoseAnswer answer =
+          vand::RunDoseCommand(command.doseArguments, command.json, russian, vand::SystemDataFiles());
+      const int failed = Put(answer.err, stderr) | Put(answer.out, stdout);
+      return answer.status != 0 ? answer.status : failed;
+    }
     case vand::Action::Help: return Put(vand::HelpText(russian), stdout);
     case vand::Action::Version: return Put(vand::VersionText(), stdout);
     default: Put(vand::UsageLine(russian, command.wrongArgument), stderr); return vand::kUsageStatus;

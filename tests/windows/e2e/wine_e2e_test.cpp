@@ -101,5 +101,21 @@ TEST_F(WineE2e, OutputToAFileIsRefusedWithAMessageAndAFailingExit) {
   EXPECT_EQ(dir.Read("out.txt"), "");
 }
 
+// --dose answers without a console, as the Linux program does, with the line ends of Windows.
+TEST_F(WineE2e, DoseOnTheCommandLineAnswersAsOnLinux) {
+  const auto run = [&](const std::string& program, const std::string& out) {
+    const std::string command = "cd '" + dir.Path().string() + "' && WINEPREFIX='" VAND_WINEPREFIX
+                                "' WINEDEBUG=-all " + program + " --dose 14 70 1 K 3,0 >" + out + " 2>err.txt </dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  };
+  run("'" VAND_WINE "' '" VAND_WINDOWS_EXE "'", "windows.txt");
+  run("'" VAND_BINARY "'", "linux.txt");
+  std::string windows = dir.Read("windows.txt");
+  std::erase(windows, '\r');
+  EXPECT_NE(windows.find("23.9"), std::string::npos) << windows;
+  EXPECT_EQ(windows, dir.Read("linux.txt"));
+}
+
 }  // namespace
 }  // namespace vand::test
