@@ -61,6 +61,7 @@ TEST_F(Installed, EveryFileInItsPlace) {
                            "share/man/man1/vandorisema.1.gz", "share/man/ru/man1/vandorisema.1.gz",
                            "share/applications/vandorisema.desktop",
                            "share/icons/hicolor/scalable/apps/vandorisema.svg", "share/doc/vandorisema/copyright",
+                           "share/metainfo/org.example.vandorisema.metainfo.xml",
                            "share/doc/vandorisema/changelog.gz"})
     EXPECT_TRUE(fs::is_regular_file(Usr(file))) << file;
   EXPECT_NE(fs::status(Usr("bin/vandorisema")).permissions() & fs::perms::others_exec, fs::perms::none);
@@ -200,13 +201,30 @@ TEST_F(Installed, AWrongArgumentLeavesTheTerminalAlone) {
 TEST_F(Installed, TheMenuEntryIsValid) {
   const CommandResult r = RunCommand("desktop-file-validate " + Quoted(Usr("share/applications/vandorisema.desktop")));
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  // Hints (such as more than one main category, which is meant) are no faults.
-  for (const char* fault : {"error:", "warning:"}) EXPECT_EQ((r.out + r.err).find(fault), std::string::npos) << r.out;
+  // Not even a hint: one main category.
+  EXPECT_EQ(r.out + r.err, "");
   const std::string text = ReadFile(Usr("share/applications/vandorisema.desktop"));
   for (const char* line : {"\nExec=vandorisema --window\n", "\nTerminal=false\n", "\nIcon=vandorisema\n",
-                           "\nCategories=Education;Science;MedicalSoftware;\n", "\nName[ru]=", "\nComment[ru]=",
+                           "\nCategories=Science;MedicalSoftware;\n", "\nName[ru]=", "\nComment[ru]=",
                            "\nKeywords="})
     EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(Installed, TheMetainfoIsValidAndNamesTheRelease) {
+  const fs::path metainfo = Usr("share/metainfo/org.example.vandorisema.metainfo.xml");
+  const CommandResult r = RunCommand("appstreamcli validate --pedantic --no-net --no-color " + Quoted(metainfo.string()));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const std::string text = ReadFile(metainfo);
+  for (const char* part : {"<launchable type=\"desktop-id\">vandorisema.desktop</launchable>",
+                           "<binary>vandorisema</binary>", "<name xml:lang=\"ru\">", "<summary xml:lang=\"ru\">"})
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  // The release is the changelog's first entry, its version and its day.
+  const CommandResult day = RunCommand("date -u +%F -d \"$(dpkg-parsechangelog -l " +
+                                       Quoted(std::string(VAND_SOURCE_DIR) + "/debian/changelog") + " -S Date)\"");
+  ASSERT_EQ(day.status, 0) << day.err;
+  const std::string release =
+      "<release version=\"" VAND_PROJECT_VERSION "\" date=\"" + day.out.substr(0, day.out.size() - 1) + "\"/>";
+  EXPECT_NE(text.find(release), std::string::npos) << release << "\n" << text;
 }
 
 TEST_F(Installed, ManualPagesFormatWithoutWarnings) {
