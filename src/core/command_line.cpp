@@ -7,9 +7,9 @@ Command ParseArguments(const std::vector<std::string_view>& arguments) {
   for (const std::string_view argument : arguments) {
     if (argument == "--window") {
       window = true;
-    } else if (argument == "--help") {
+    } else if (argument == "--help" || argument == "-h") {
       help = true;
-    } else if (argument == "--version") {
+    } else if (argument == "--version" || argument == "-V") {
       version = true;
     } else {
       return {Action::Usage, false, std::string(argument)};
@@ -44,11 +44,11 @@ constexpr std::string_view kEnglishHelp =
     "balance. It runs in a terminal of 80 x 25 characters or more; F1 shows help on\n"
     "every step.\n"
     "\n"
-    "  --window     show the program in a window of its own (SDL2) instead of the\n"
-    "               terminal; chosen by itself when started without a terminal on a\n"
-    "               desktop (DISPLAY or WAYLAND_DISPLAY set)\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n"
+    "  --window       show the program in a window of its own (SDL2) instead of the\n"
+    "                 terminal; chosen by itself when started without a terminal on\n"
+    "                 a desktop (DISPLAY or WAYLAND_DISPLAY set)\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
     "\n"
     "The norms (baza.dat) and the help (valthelp.dat) are read from the working\n"
     "directory; a file missing there is looked for in $XDG_DATA_HOME/vandorisema\n"
@@ -65,17 +65,17 @@ constexpr std::string_view kRussianHelp =
     "кальция и магния для коррекции электролитного баланса больного. Работает в\n"
     "терминале размером не меньше 80 x 25 знаков; F1 на каждом шаге вызывает помощь.\n"
     "\n"
-    "  --window     показать программу в собственном окне (SDL2), а не в терминале;\n"
-    "               выбирается само, если программа запущена без терминала на рабочем\n"
-    "               столе (задан DISPLAY или WAYLAND_DISPLAY)\n"
-    "  --help       показать эту справку и выйти\n"
-    "  --version    показать версию и выйти\n"
+    "  --window       показать программу в собственном окне (SDL2), а не в\n"
+    "                 терминале; выбирается само, если программа запущена без\n"
+    "                 терминала на рабочем столе (задан DISPLAY или WAYLAND_DISPLAY)\n"
+    "  -h, --help     показать эту справку и выйти\n"
+    "  -V, --version  показать версию и выйти\n"
     "\n"
     "Нормы (baza.dat) и помощь (valthelp.dat) читаются из рабочего каталога; если\n"
-    "файла там нет, он ищется в $XDG_DATA_HOME/vandorisema (~/.local/share/vandorisema),\n"
-    "в папке vandorisema каждого каталога из $XDG_DATA_DIRS (/usr/local/share:/usr/share)\n"
-    "и в собственном каталоге программы share/vandorisema. Результаты сохраняются\n"
-    "в рабочий каталог.\n"
+    "файла там нет, он ищется в $XDG_DATA_HOME/vandorisema\n"
+    "(~/.local/share/vandorisema), в папке vandorisema каждого каталога из\n"
+    "$XDG_DATA_DIRS (/usr/local/share:/usr/share) и в собственном каталоге программы\n"
+    "share/vandorisema. Результаты сохраняются в рабочий каталог.\n"
     "\n"
     "Клавиши, файлы и переменные окружения описаны в man vandorisema.\n";
 

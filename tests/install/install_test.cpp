@@ -178,10 +178,13 @@ TEST_F(Installed, HelpVersionAndAWrongArgument) {
   EXPECT_EQ(russian.status, 0);
   EXPECT_EQ(russian.out.rfind("Вызов: vandorisema [--window | --help | --version]\n", 0), 0u) << russian.out;
 
-  const CommandResult version = RunCommand(program + " --version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "vandorisema " VAND_PROJECT_VERSION "\n");
-  EXPECT_EQ(version.err, "");
+  for (const char* asked : {" --version", " -V"}) {
+    const CommandResult version = RunCommand(program + asked);
+    EXPECT_EQ(version.status, 0) << asked;
+    EXPECT_EQ(version.out, "vandorisema " VAND_PROJECT_VERSION "\n") << asked;
+    EXPECT_EQ(version.err, "") << asked;
+  }
+  EXPECT_EQ(RunCommand("env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 " + program + " -h").out, english.out);
 
   const CommandResult wrong = RunCommand("env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 " + program + " --windows");
   EXPECT_EQ(wrong.status, 2);
@@ -228,7 +231,14 @@ TEST_F(Installed, TheMetainfoIsValidAndNamesTheRelease) {
 }
 
 TEST_F(Installed, ManualPagesFormatWithoutWarnings) {
-  for (const char* page : {"share/man/man1/vandorisema.1.gz", "share/man/ru/man1/vandorisema.1.gz"}) {
+  struct Page {
+    const char* file;
+    const char* examples;
+    const char* author;
+  };
+  for (const Page& p : {Page{"share/man/man1/vandorisema.1.gz", "\nEXAMPLES\n", "\nAUTHOR\n"},
+                        Page{"share/man/ru/man1/vandorisema.1.gz", "\nПРИМЕРЫ\n", "\nАВТОРЫ\n"}}) {
+    const char* page = p.file;
     const std::string file = Quoted(Usr(page).string());
     const CommandResult groff = RunCommand("zcat " + file + " | groff -k -Tutf8 -man -ww -z");
     EXPECT_EQ(groff.status, 0) << page;
@@ -236,17 +246,24 @@ TEST_F(Installed, ManualPagesFormatWithoutWarnings) {
     const CommandResult man = RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 " + file);
     EXPECT_EQ(man.status, 0) << page;
     EXPECT_EQ(man.err, "") << page;
-    // Bold and underline come as overstrikes (a character, a backspace, the character).
+    // Bold and underline come as overstrikes (a character, a backspace, the character);
+    // the backspace takes back the whole character, Cyrillic ones being two bytes.
     std::string shown;
     for (const char ch : man.out)
-      if (ch == '\b' && !shown.empty())
+      if (ch == '\b' && !shown.empty()) {
+        while (shown.size() > 1 && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
         shown.pop_back();
-      else
+      } else {
         shown += ch;
+      }
     for (const char* section : {"VANDORISEMA_PRINT", "XDG_DATA_DIRS", "XDG_DATA_HOME", "TERM", "baza.dat",
                                 "valthelp.dat", "/usr/local/share/vandorisema/baza.dat", "ESPGHAN", "--version",
-                                "vandorisema " VAND_PROJECT_VERSION})
+                                "vandorisema " VAND_PROJECT_VERSION, "-h, --help", "-V, --version",
+                                "mkdir -p ~/consultations", "PRINTER=ward3", "VANDORISEMA_PRINT=raw PRINTER=",
+                                "iconv -f CP866", "maintainers@vandorisema.example.org"})
       EXPECT_NE(shown.find(section), std::string::npos) << page << ": " << section;
+    for (const char* heading : {p.examples, p.author})
+      EXPECT_NE(shown.find(heading), std::string::npos) << page << ": " << heading;
   }
 }
 
