@@ -89,6 +89,14 @@ TerminalSetup::TerminalSetup() {
   }
   leave_ = Cap("sgr0") + Cap("rmkx") + Cap("rmcup") + Cap("cnorm");
   enter_ = Cap("smcup") + Cap("smkx") + Cap("civis");
+  // An xterm (its terminfo's meta mode is DECSET 1034) sends Alt with a digit as an 8-bit
+  // character unless asked for Escape and the digit, which is how Alt+1 reaches the
+  // program as F1. Asked for while the program runs, and set back (xterm's default) on
+  // every way out, since leave_ is what each of them sends.
+  if (Cap("smm") == "\033[?1034h") {
+    enter_ += "\033[?1036h\033[?1039h";
+    leave_ += "\033[?1036l\033[?1039l";
+  }
   // Where the terminal cannot tell its size, the size the environment or the terminal
   // type gives.
   fallbackRows_ = EnvNumber("LINES");
