@@ -26,6 +26,11 @@ struct WindowUnavailable : std::runtime_error {
   X(SDL_CreateWindow)              \
   X(SDL_DestroyWindow)             \
   X(SDL_SetWindowSize)             \
+  X(SDL_SetWindowMinimumSize)      \
+  X(SDL_SetWindowIcon)             \
+  X(SDL_CreateRGBSurfaceWithFormatFrom) \
+  X(SDL_FreeSurface)               \
+  X(SDL_LogSetOutputFunction)      \
   X(SDL_GetWindowSurface)          \
   X(SDL_UpdateWindowSurface)       \
   X(SDL_LockSurface)               \
