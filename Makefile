@@ -1,20 +1,21 @@
 # The two commands of the README: `make run` and `make test`. Besides: `make soak` for the
 # long key storm, `make fuzz` for the fuzz targets, `make bench` to measure the program on a
-# terminal beside dialog and whiptail. `make install` (PREFIX, DESTDIR) and `make package` (a .deb)
-# install the program like any other.
+# terminal beside dialog and whiptail. `make install` (PREFIX, DESTDIR) and `make package` (the
+# .deb files, by dpkg-buildpackage) install the program like any other.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-# The Debian tools are for the tests of the installed files and of the package; zlib, CUPS
+# The Debian tools (debhelper, lintian, the desktop's and AppStream's validators) are for the
+# tests of the installed files and of the package; zlib, CUPS
 # with its filters, poppler and a font with Cyrillic and box drawing for the printing tests
 # against a print scheduler of their own; SDL2, the code-page font, Xvfb, xdotool and
 # ImageMagick for the window and its tests; the JSON library for --dose --json.
 PACKAGES := cmake g++ make pkg-config python3 libncurses-dev libgtest-dev libvterm-dev nlohmann-json3-dev \
-  lintian desktop-file-utils groff man-db libxml2-utils dpkg-dev fakeroot file gzip \
+  lintian desktop-file-utils appstream groff man-db libxml2-utils dpkg-dev debhelper file gzip \
   zlib1g-dev cups cups-client cups-bsd cups-filters poppler-utils fonts-dejavu-core \
   libsdl2-dev console-cyrillic libx11-dev xvfb xdotool imagemagick
-PACKAGE_PACKAGES := cmake g++ make pkg-config python3 libncurses-dev libsdl2-dev console-cyrillic nlohmann-json3-dev \
-  dpkg-dev fakeroot file gzip
+PACKAGE_PACKAGES := debhelper cmake g++ make pkg-config libncurses-dev libsdl2-dev libx11-dev \
+  console-cyrillic nlohmann-json3-dev dpkg-dev file gzip
 BENCH_PACKAGES := dialog whiptail
 
 .PHONY: all deps configure build run test bench soak clean install package windows windows-test
@@ -54,22 +55,25 @@ soak: build
 	  ./vandorisema_tests --gtest_filter='KeyStormSoak.*'
 
 clean:
-	rm -rf $(BUILD_DIR) $(PACKAGE_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(PACKAGE_BUILD_DIR) $(RELEASE_BUILD_DIR)
 
-# Installs into $(DESTDIR)$(PREFIX): `sudo make install`, or PREFIX=~/.local for one user.
+# Installs into $(DESTDIR)$(PREFIX): `sudo make install`, or PREFIX=~/.local for one user. The
+# program is the release build of its own directory, without the tests, and goes stripped.
 PREFIX ?= /usr/local
 DESTDIR ?=
-install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+RELEASE_BUILD_DIR ?= build-release
+install:
+	@sh tools/ensure-packages.sh $(PACKAGE_PACKAGES)
+	@cmake -S . -B $(RELEASE_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVAND_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(RELEASE_BUILD_DIR) -j $(JOBS)
+	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_BUILD_DIR) --prefix "$(PREFIX)" --strip
 
-# The Debian package, built apart from the development build: Debian's hardening flags,
-# no tests, a stripped program. The .deb lands in $(PACKAGE_BUILD_DIR).
+# The Debian packages (the program and its -dbgsym), built by dpkg-buildpackage from a copy
+# of the tree: the .deb files, .changes and .buildinfo land in $(PACKAGE_BUILD_DIR).
 PACKAGE_BUILD_DIR ?= build-deb
 package:
 	@sh tools/ensure-packages.sh $(PACKAGE_PACKAGES)
-	@cmake -S . -B $(PACKAGE_BUILD_DIR) -DCMAKE_BUILD_TYPE=None -DVAND_DEBIAN_FLAGS=ON -DVAND_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(PACKAGE_BUILD_DIR) -j $(JOBS)
-	@cd $(PACKAGE_BUILD_DIR) && fakeroot cpack -G DEB >/dev/null
+	@sh tools/build-package.sh $(PACKAGE_BUILD_DIR) $(JOBS)
 	@ls $(PACKAGE_BUILD_DIR)/*.deb
 
 # The fuzz targets (fuzz/): built with clang++ and libFuzzer into build-fuzz/, each run

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/curses_terminal.h"
 #include "platform/data_lookup.h"
+#include "platform/desktop_start.h"
 #include "platform/printer.h"
 #include "platform/sdl_window.h"
 
@@ -30,11 +31,15 @@ std::optional<std::string> Variable(const char* name) {
   return value == nullptr ? std::nullopt : std::optional<std::string>(value);
 }
 
+bool RussianLocale() {
+  return vand::RussianMessages(Variable("LC_ALL"), Variable("LC_MESSAGES"), Variable("LANG"));
+}
+
 // --help, --version and --dose answer on the normal screen; a wrong argument is one line
 // on the error stream. None of them touches the terminal's modes.
 std::optional<int> Answer(const vand::Command& command) {
   if (command.action == vand::Action::Run) return std::nullopt;
-  const bool russian = vand::RussianMessages(Variable("LC_ALL"), Variable("LC_MESSAGES"), Variable("LANG"));
+  const bool russian = RussianLocale();
   switch (command.action) {
     case vand::Action::Dose: {
       const vand::DoseAnswer answer =
@@ -51,6 +56,22 @@ std::optional<int> Answer(const vand::Command& command) {
       return vand::kUsageStatus;
   }
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+bool DisplaySet() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
+  return false;
+}
+
+// The program could not show itself. Started without a terminal (from the menu) where
+// the window failed, it goes on in the desktop's terminal; otherwise the reason goes to
+// the error stream, and where no terminal shows that, to the desktop's notifications.
+int CannotStart(const std::string& why, bool windowFailed, bool russian) {
+  if (windowFailed && isatty(STDIN_FILENO) != 1 && DisplaySet()) vand::StartInDesktopTerminal();
+  std::fprintf(stderr, "vandorisema: %s\n", why.c_str());
+  if (isatty(STDERR_FILENO) != 1) vand::NotifyDesktop(russian ? "Вандорисема" : "Vandorisema", why);
+  return 1;
 }
 
 std::unique_ptr<vand::Terminal> OpenScreen(const vand::Command& command) {
@@ -83,13 +104,15 @@ int main(int argc, char** argv) {
     stopSignal = closed.signal;
     status = 1;
   } catch (const vand::TerminalUnavailable& e) {
-    std::fprintf(stderr, "vandorisema: %s\n", e.what());
-    return 1;
+    const bool russian = RussianLocale();
+    return CannotStart(russian ? e.russian : e.what(), false, russian);
   } catch (const vand::WindowUnavailable& e) {
-    std::fprintf(stderr, "vandorisema: %s\n", e.what());
-    return 1;
+    const bool russian = RussianLocale();
+    return CannotStart(russian ? e.russian : e.what(), true, russian);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "vandorisema: stopped by an unexpected failure: %s\n", e.what());
+    std::fprintf(stderr, RussianLocale() ? "vandorisema: остановлена непредвиденным сбоем: %s\n"
+                                         : "vandorisema: stopped by an unexpected failure: %s\n",
+                 e.what());
     return 1;
   }
   if (!farewell.empty()) std::printf("%s\n", farewell.c_str());

@@ -21,9 +21,9 @@ Command ParseArguments(const std::vector<std::string_view>& arguments) {
       json = true;
     } else if (argument == "--window") {
       window = true;
-    } else if (argument == "--help") {
+    } else if (argument == "--help" || argument == "-h") {
       help = true;
-    } else if (argument == "--version") {
+    } else if (argument == "--version" || argument == "-V") {
       version = true;
     } else {
       return {Action::Usage, false, std::string(argument), {}, false};
@@ -60,17 +60,17 @@ constexpr std::string_view kEnglishHelp =
     "balance. It runs in a terminal of 80 x 25 characters or more; F1 shows help on\n"
     "every step.\n"
     "\n"
-    "  --window     show the program in a window of its own (SDL2) instead of the\n"
-    "               terminal; chosen by itself when started without a terminal on a\n"
-    "               desktop (DISPLAY or WAYLAND_DISPLAY set)\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "  --dose       compute one consultation without a terminal and print the\n"
-    "               results sheet and its cautions: AGE the age group 1-14, MASS in\n"
-    "               kg, HOURS 1-24, ION K, Na, Ca, Mg or 1-4, CONC the plasma level\n"
-    "               in mmol/l (none: 0); a point or a decimal comma; a wrong value\n"
-    "               exits with 2, norms that cannot be read with 1\n"
-    "  --json       with --dose: print one JSON object instead\n"
+    "  --window       show the program in a window of its own (SDL2) instead of the\n"
+    "                 terminal; chosen by itself when started without a terminal on\n"
+    "                 a desktop (DISPLAY or WAYLAND_DISPLAY set)\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "  --dose         compute one consultation without a terminal and print the\n"
+    "                 results sheet and its cautions: AGE the age group 1-14, MASS\n"
+    "                 in kg, HOURS 1-24, ION K, Na, Ca, Mg or 1-4, CONC the plasma\n"
+    "                 level in mmol/l (none: 0); a point or a decimal comma; a wrong\n"
+    "                 value exits with 2, norms that cannot be read with 1\n"
+    "  --json         with --dose: print one JSON object instead\n"
     "\n"
     "Example: vandorisema --dose 13 70 24 Na 110\n"
     "         vandorisema --dose 1 2,5 24 K 3,1 --json\n"
@@ -91,26 +91,26 @@ constexpr std::string_view kRussianHelp =
     "кальция и магния для коррекции электролитного баланса больного. Работает в\n"
     "терминале размером не меньше 80 x 25 знаков; F1 на каждом шаге вызывает помощь.\n"
     "\n"
-    "  --window     показать программу в собственном окне (SDL2), а не в терминале;\n"
-    "               выбирается само, если программа запущена без терминала на рабочем\n"
-    "               столе (задан DISPLAY или WAYLAND_DISPLAY)\n"
-    "  --help       показать эту справку и выйти\n"
-    "  --version    показать версию и выйти\n"
-    "  --dose       рассчитать одну консультацию без терминала и вывести лист\n"
-    "               результатов и предостережения: ВОЗРАСТ - группа 1-14, МАССА\n"
-    "               в кг, ЧАСЫ 1-24, ИОН K, Na, Ca, Mg или 1-4, КОНЦ - уровень\n"
-    "               в плазме, ммоль/л (нет: 0); точка или запятая; код выхода 2\n"
-    "               при неверном значении, 1 - если нормы не прочитать\n"
-    "  --json       вместе с --dose: вывести один объект JSON\n"
+    "  --window       показать программу в собственном окне (SDL2), а не в\n"
+    "                 терминале; выбирается само, если программа запущена без\n"
+    "                 терминала на рабочем столе (задан DISPLAY или WAYLAND_DISPLAY)\n"
+    "  -h, --help     показать эту справку и выйти\n"
+    "  -V, --version  показать версию и выйти\n"
+    "  --dose         рассчитать одну консультацию без терминала и вывести лист\n"
+    "                 результатов и предостережения: ВОЗРАСТ - группа 1-14, МАССА\n"
+    "                 в кг, ЧАСЫ 1-24, ИОН K, Na, Ca, Mg или 1-4, КОНЦ - уровень\n"
+    "                 в плазме, ммоль/л (нет: 0); точка или запятая; код выхода 2\n"
+    "                 при неверном значении, 1 - если нормы не прочитать\n"
+    "  --json         вместе с --dose: вывести один объект JSON\n"
     "\n"
     "Пример: vandorisema --dose 13 70 24 Na 110\n"
     "        vandorisema --dose 1 2,5 24 K 3,1 --json\n"
     "\n"
     "Нормы (baza.dat) и помощь (valthelp.dat) читаются из рабочего каталога; если\n"
-    "файла там нет, он ищется в $XDG_DATA_HOME/vandorisema (~/.local/share/vandorisema),\n"
-    "в папке vandorisema каждого каталога из $XDG_DATA_DIRS (/usr/local/share:/usr/share)\n"
-    "и в собственном каталоге программы share/vandorisema. Результаты сохраняются\n"
-    "в рабочий каталог.\n"
+    "файла там нет, он ищется в $XDG_DATA_HOME/vandorisema\n"
+    "(~/.local/share/vandorisema), в папке vandorisema каждого каталога из\n"
+    "$XDG_DATA_DIRS (/usr/local/share:/usr/share) и в собственном каталоге программы\n"
+    "share/vandorisema. Результаты сохраняются в рабочий каталог.\n"
     "\n"
     "Клавиши, файлы и переменные окружения описаны в man vandorisema.\n";
 

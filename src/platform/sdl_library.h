@@ -7,12 +7,16 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace vand {
 
 // The window cannot be opened: no libSDL2, no display, or SDL refused.
+// what() is English; `russian` says the same for a Russian messages locale.
 struct WindowUnavailable : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  WindowUnavailable(const std::string& english, std::string inRussian)
+      : std::runtime_error(english), russian(std::move(inRussian)) {}
+  std::string russian;
 };
 
 #define VAND_SDL_FUNCTIONS(X)      \
@@ -26,6 +30,11 @@ struct WindowUnavailable : std::runtime_error {
   X(SDL_CreateWindow)              \
   X(SDL_DestroyWindow)             \
   X(SDL_SetWindowSize)             \
+  X(SDL_SetWindowMinimumSize)      \
+  X(SDL_SetWindowIcon)             \
+  X(SDL_CreateRGBSurfaceWithFormatFrom) \
+  X(SDL_FreeSurface)               \
+  X(SDL_LogSetOutputFunction)      \
   X(SDL_GetWindowSurface)          \
   X(SDL_UpdateWindowSurface)       \
   X(SDL_LockSurface)               \

@@ -19,6 +19,7 @@
 #include "platform/sdl_keys.h"
 #include "platform/stop_signal.h"
 #include "platform/vga_palette.h"
+#include "platform/window_icon.h"
 #include "platform/window_picture.h"
 
 namespace vand {
@@ -57,6 +58,24 @@ void PassOverStaleWakeups() {
     if (previous != OnXError) gPreviousXErrorHandler = previous;
   }
   dlclose(x11);
+}
+
+// SDL's and ALSA's own messages would land on the standard error of a program that
+// explains itself: a machine without sound is simply silent.
+void SayNothing(void*, int, SDL_LogPriority, const char*) {}
+
+// ALSA's error handler takes a format and its arguments; it is told to say nothing.
+extern "C" void AlsaSaysNothing(const char*, int, const char*, int, const char*, ...) {}
+
+// libasound is loaded here only where it is installed, as SDL would load it for the
+// sound, so that its handler is set before SDL opens a card.
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(AlsaSaysNothing);
+  // Kept loaded: SDL's audio thread uses the same library.
 }
 
 // How long a wait for a key sleeps in SDL before it looks at the stop signal again.
@@ -99,6 +118,7 @@ struct SdlWindow::State {
   SDL_AudioDeviceID Speaker() {
     if (audioTried) return audio;
     audioTried = true;
+    QuietAlsa();
     if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     SDL_AudioSpec want{};
     want.freq = kAudioRate;
@@ -122,6 +142,7 @@ struct SdlWindow::State {
 
 SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
   auto& sdl = s_->sdl;
+  sdl.SDL_LogSetOutputFunction(SayNothing, nullptr);
   // The program owns SIGINT and SIGTERM; the desktop keeps its screen saver.
   sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -136,7 +157,8 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
     if (const char* d = std::getenv("DISPLAY"); d && *d) drivers.push_back("x11");
     if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d) drivers.push_back("wayland");
   }
-  if (drivers.empty()) throw WindowUnavailable("no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set");
+  if (drivers.empty()) throw WindowUnavailable("no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set",
+                            "окну негде открыться: не задан ни DISPLAY, ни WAYLAND_DISPLAY");
   std::string why;
   bool open = false;
   for (const char* driver : drivers) {
@@ -148,7 +170,7 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
     why += std::string(why.empty() ? "" : "; ") + driver + ": " + sdl.SDL_GetError();
     sdl.SDL_Quit();
   }
-  if (!open) throw WindowUnavailable("no display for the window (" + why + ")");
+  if (!open) throw WindowUnavailable("no display for the window (" + why + ")", "окну негде открыться (" + why + ")");
   SDL_Rect usable{};
   int scale = 1;
   // Room for the window's frame and title bar besides the picture.
@@ -158,7 +180,16 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
   if (s_->window == nullptr) {
     const std::string why = sdl.SDL_GetError();
     sdl.SDL_Quit();
-    throw WindowUnavailable("the window cannot be opened: " + why);
+    throw WindowUnavailable("the window cannot be opened: " + why, "окно не открывается: " + why);
+  }
+  // Smaller, the key bar and the screen's right-hand side would be cut off.
+  sdl.SDL_SetWindowMinimumSize(s_->window, kPictureWidth, kPictureHeight);
+  // The surface only borrows the pixels, which live for the whole run.
+  if (SDL_Surface* icon = sdl.SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<std::uint32_t*>(kWindowIcon.data()), kWindowIconSize, kWindowIconSize, 32,
+          kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    sdl.SDL_SetWindowIcon(s_->window, icon);
+    sdl.SDL_FreeSurface(icon);
   }
   sdl.SDL_StartTextInput();
   PassOverStaleWakeups();

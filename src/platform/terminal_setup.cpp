@@ -69,26 +69,40 @@ TerminalSetup::TerminalSetup() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
     // The screen needs box drawing and Cyrillic: prefer UTF-8 over printing junk.
     if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "en_US.UTF-8"))
-      throw TerminalUnavailable("a UTF-8 locale is needed (for example LANG=C.UTF-8)");
+      throw TerminalUnavailable("a UTF-8 locale is needed (for example LANG=C.UTF-8)",
+                                "нужна локаль UTF-8 (например, LANG=C.UTF-8)");
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    throw TerminalUnavailable("it must run in a terminal (standard input and output)");
+    throw TerminalUnavailable("it must run in a terminal (standard input and output)",
+                              "программа должна работать в терминале (стандартный ввод и вывод)");
   const char* term = std::getenv("TERM");
   const std::string name = term ? term : "";
   int err = 0;
   if (name.empty() || setupterm(nullptr, STDOUT_FILENO, &err) != OK)
     throw TerminalUnavailable("the terminal type '" + name +
-                              "' is unknown; set TERM, for example TERM=xterm-256color");
+                                  "' is unknown; set TERM, for example TERM=xterm-256color",
+                              "тип терминала «" + name + "» неизвестен; задайте TERM, например TERM=xterm-256color");
   caps_ = CapsOfCurrentTerminal();
   // A screen that cannot be placed cell by cell or cleared would never show the lists.
   if (caps_.cup.empty() || caps_.clear.empty()) {
     del_curterm(cur_term);
     throw TerminalUnavailable("the terminal type '" + name +
-                              "' cannot place the cursor or clear the screen; set TERM, for example "
-                              "TERM=xterm-256color");
+                                  "' cannot place the cursor or clear the screen; set TERM, for example "
+                                  "TERM=xterm-256color",
+                              "терминал типа «" + name +
+                                  "» не умеет ставить курсор или очищать экран; задайте TERM, например "
+                                  "TERM=xterm-256color");
   }
   leave_ = Cap("sgr0") + Cap("rmkx") + Cap("rmcup") + Cap("cnorm");
   enter_ = Cap("smcup") + Cap("smkx") + Cap("civis");
+  // An xterm (its terminfo's meta mode is DECSET 1034) sends Alt with a digit as an 8-bit
+  // character unless asked for Escape and the digit, which is how Alt+1 reaches the
+  // program as F1. Asked for while the program runs, and set back (xterm's default) on
+  // every way out, since leave_ is what each of them sends.
+  if (Cap("smm") == "\033[?1034h") {
+    enter_ += "\033[?1036h\033[?1039h";
+    leave_ += "\033[?1036l\033[?1039l";
+  }
   // Where the terminal cannot tell its size, the size the environment or the terminal
   // type gives.
   fallbackRows_ = EnvNumber("LINES");
@@ -110,7 +124,7 @@ TerminalSetup::TerminalSetup() {
     const EnvFor oneColumn("COLUMNS", "1");
     screen_ = newterm(nullptr, stdout, stdin);
   }
-  if (screen_ == nullptr) throw TerminalUnavailable("the terminal cannot be opened");
+  if (screen_ == nullptr) throw TerminalUnavailable("the terminal cannot be opened", "терминал не открывается");
   set_term(screen_);
   cbreak();
   noecho();

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/screen_writer.h"
 
@@ -17,8 +18,11 @@ namespace vand {
 
 // The terminal cannot be used (no terminal, an unknown TERM, one that cannot place the
 // cursor, no UTF-8 locale).
+// what() is English; `russian` says the same for a Russian messages locale.
 struct TerminalUnavailable : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  TerminalUnavailable(const std::string& english, std::string inRussian)
+      : std::runtime_error(english), russian(std::move(inRussian)) {}
+  std::string russian;
 };
 
 class TerminalSetup {

@@ -20,7 +20,12 @@ TEST(CommandLine, ArgumentsTable) {
       {{"--help"}, Action::Help, ""},
       {{"--version"}, Action::Version, ""},
       {{"--version", "--help"}, Action::Help, ""},
-      {{"-h"}, Action::Usage, "-h"},
+      {{"-h"}, Action::Help, ""},
+      {{"-V"}, Action::Version, ""},
+      {{"-V", "-h"}, Action::Help, ""},
+      {{"-v"}, Action::Usage, "-v"},
+      {{"-H"}, Action::Usage, "-H"},
+      {{"-hV"}, Action::Usage, "-hV"},
       {{"--helpx"}, Action::Usage, "--helpx"},
       {{""}, Action::Usage, ""},
       {{"--help", "baza.dat"}, Action::Usage, "baza.dat"},
@@ -63,6 +68,29 @@ TEST(CommandLine, RussianUnderARussianMessagesLocale) {
   for (const Case& c : cases)
     EXPECT_EQ(RussianMessages(c.lcAll, c.lcMessages, c.lang), c.russian)
         << c.lcAll.value_or("-") << " " << c.lcMessages.value_or("-") << " " << c.lang.value_or("-");
+}
+
+// Every line of either help fits a terminal of 80 columns with the cursor after it; the
+// width is counted in characters (UTF-8 sequences), not bytes.
+TEST(CommandLine, HelpLinesFitSeventyNineColumns) {
+  for (const bool russian : {false, true}) {
+    const std::string help = HelpText(russian);
+    ASSERT_FALSE(help.empty());
+    EXPECT_EQ(help.back(), '\n');
+    std::size_t start = 0;
+    int lines = 0;
+    for (std::size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', start)) {
+      const std::string line = help.substr(start, end - start);
+      int columns = 0;
+      for (const char ch : line) columns += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+      EXPECT_LE(columns, 79) << (russian ? "ru: " : "en: ") << line;
+      ++lines;
+      start = end + 1;
+    }
+    EXPECT_GT(lines, 10);
+    for (const char* option : {"-h, --help", "-V, --version", "--window"})
+      EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
 }
 
 TEST(CommandLine, UsageIsOneLineAndCannotDriveTheTerminal) {

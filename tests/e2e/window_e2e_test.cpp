@@ -8,7 +8,12 @@
 #include <cmath>
 #include <filesystem>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include "core/closing_figure.h"
+#include "platform/window_icon.h"
 #include "platform/vga_palette.h"
 #include "support/program_end.h"
 #include "support/temp_dir.h"
@@ -40,6 +45,42 @@ struct WindowE2e : ::testing::Test {
   TempDir dir;
   std::optional<WindowProgram> program;
 };
+
+// What the window tells the window manager: never smaller than the 640 x 400 picture,
+// and the program's icon.
+TEST_F(WindowE2e, AMinimumSizeAndTheProgramsIcon) {
+  Display* x = XOpenDisplay(xvfb.Display().c_str());
+  ASSERT_NE(x, nullptr);
+  const Window window = std::stoul(program->WindowId());
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_NE(XGetWMNormalHints(x, window, &hints, &supplied), 0);
+  EXPECT_NE(hints.flags & PMinSize, 0);
+  EXPECT_EQ(hints.min_width, 640);
+  EXPECT_EQ(hints.min_height, 400);
+
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 16, False, XA_CARDINAL,
+                               &type, &format, &count, &left, &data),
+            Success);
+  ASSERT_NE(data, nullptr) << "no icon";
+  const auto* icon = reinterpret_cast<const unsigned long*>(data);  // format 32 comes as longs
+  ASSERT_GE(count, 2u + kWindowIconSize * kWindowIconSize);
+  EXPECT_EQ(icon[0], static_cast<unsigned long>(kWindowIconSize));
+  EXPECT_EQ(icon[1], static_cast<unsigned long>(kWindowIconSize));
+  int wrong = 0, magenta = 0;
+  for (int i = 0; i < kWindowIconSize * kWindowIconSize; ++i) {
+    wrong += (icon[2 + i] & 0xFFFFFFFFul) != kWindowIcon[i];
+    magenta += kWindowIcon[i] == 0xFFFF55FFu;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(magenta, 100);  // the figure's line, not an empty square
+  XFree(data);
+  XCloseDisplay(x);
+}
 
 TEST_F(WindowE2e, ConsultationToTheResultsAndOutThroughTheClosingDrawing) {
   WindowProgram& w = *program;

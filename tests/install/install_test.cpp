@@ -61,6 +61,7 @@ TEST_F(Installed, EveryFileInItsPlace) {
                            "share/man/man1/vandorisema.1.gz", "share/man/ru/man1/vandorisema.1.gz",
                            "share/applications/vandorisema.desktop",
                            "share/icons/hicolor/scalable/apps/vandorisema.svg", "share/doc/vandorisema/copyright",
+                           "share/metainfo/org.example.vandorisema.metainfo.xml",
                            "share/doc/vandorisema/changelog.gz"})
     EXPECT_TRUE(fs::is_regular_file(Usr(file))) << file;
   EXPECT_NE(fs::status(Usr("bin/vandorisema")).permissions() & fs::perms::others_exec, fs::perms::none);
@@ -177,10 +178,13 @@ TEST_F(Installed, HelpVersionAndAWrongArgument) {
   EXPECT_EQ(russian.status, 0);
   EXPECT_EQ(russian.out.rfind("Вызов: vandorisema [--window | --help | --version]\n", 0), 0u) << russian.out;
 
-  const CommandResult version = RunCommand(program + " --version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "vandorisema " VAND_PROJECT_VERSION "\n");
-  EXPECT_EQ(version.err, "");
+  for (const char* asked : {" --version", " -V"}) {
+    const CommandResult version = RunCommand(program + asked);
+    EXPECT_EQ(version.status, 0) << asked;
+    EXPECT_EQ(version.out, "vandorisema " VAND_PROJECT_VERSION "\n") << asked;
+    EXPECT_EQ(version.err, "") << asked;
+  }
+  EXPECT_EQ(RunCommand("env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 " + program + " -h").out, english.out);
 
   const CommandResult wrong = RunCommand("env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 " + program + " --windows");
   EXPECT_EQ(wrong.status, 2);
@@ -200,17 +204,41 @@ TEST_F(Installed, AWrongArgumentLeavesTheTerminalAlone) {
 TEST_F(Installed, TheMenuEntryIsValid) {
   const CommandResult r = RunCommand("desktop-file-validate " + Quoted(Usr("share/applications/vandorisema.desktop")));
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  // Hints (such as more than one main category, which is meant) are no faults.
-  for (const char* fault : {"error:", "warning:"}) EXPECT_EQ((r.out + r.err).find(fault), std::string::npos) << r.out;
+  // Not even a hint: one main category.
+  EXPECT_EQ(r.out + r.err, "");
   const std::string text = ReadFile(Usr("share/applications/vandorisema.desktop"));
   for (const char* line : {"\nExec=vandorisema --window\n", "\nTerminal=false\n", "\nIcon=vandorisema\n",
-                           "\nCategories=Education;Science;MedicalSoftware;\n", "\nName[ru]=", "\nComment[ru]=",
+                           "\nCategories=Science;MedicalSoftware;\n", "\nName[ru]=", "\nComment[ru]=",
                            "\nKeywords="})
     EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
+TEST_F(Installed, TheMetainfoIsValidAndNamesTheRelease) {
+  const fs::path metainfo = Usr("share/metainfo/org.example.vandorisema.metainfo.xml");
+  const CommandResult r = RunCommand("appstreamcli validate --pedantic --no-net --no-color " + Quoted(metainfo.string()));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const std::string text = ReadFile(metainfo);
+  for (const char* part : {"<launchable type=\"desktop-id\">vandorisema.desktop</launchable>",
+                           "<binary>vandorisema</binary>", "<name xml:lang=\"ru\">", "<summary xml:lang=\"ru\">"})
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  // The release is the changelog's first entry, its version and its day.
+  const CommandResult day = RunCommand("date -u +%F -d \"$(dpkg-parsechangelog -l " +
+                                       Quoted(std::string(VAND_SOURCE_DIR) + "/debian/changelog") + " -S Date)\"");
+  ASSERT_EQ(day.status, 0) << day.err;
+  const std::string release =
+      "<release version=\"" VAND_PROJECT_VERSION "\" date=\"" + day.out.substr(0, day.out.size() - 1) + "\"/>";
+  EXPECT_NE(text.find(release), std::string::npos) << release << "\n" << text;
+}
+
 TEST_F(Installed, ManualPagesFormatWithoutWarnings) {
-  for (const char* page : {"share/man/man1/vandorisema.1.gz", "share/man/ru/man1/vandorisema.1.gz"}) {
+  struct Page {
+    const char* file;
+    const char* examples;
+    const char* author;
+  };
+  for (const Page& p : {Page{"share/man/man1/vandorisema.1.gz", "\nEXAMPLES\n", "\nAUTHOR\n"},
+                        Page{"share/man/ru/man1/vandorisema.1.gz", "\nПРИМЕРЫ\n", "\nАВТОРЫ\n"}}) {
+    const char* page = p.file;
     const std::string file = Quoted(Usr(page).string());
     const CommandResult groff = RunCommand("zcat " + file + " | groff -k -Tutf8 -man -ww -z");
     EXPECT_EQ(groff.status, 0) << page;
@@ -218,17 +246,24 @@ TEST_F(Installed, ManualPagesFormatWithoutWarnings) {
     const CommandResult man = RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 " + file);
     EXPECT_EQ(man.status, 0) << page;
     EXPECT_EQ(man.err, "") << page;
-    // Bold and underline come as overstrikes (a character, a backspace, the character).
+    // Bold and underline come as overstrikes (a character, a backspace, the character);
+    // the backspace takes back the whole character, Cyrillic ones being two bytes.
     std::string shown;
     for (const char ch : man.out)
-      if (ch == '\b' && !shown.empty())
+      if (ch == '\b' && !shown.empty()) {
+        while (shown.size() > 1 && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
         shown.pop_back();
-      else
+      } else {
         shown += ch;
+      }
     for (const char* section : {"VANDORISEMA_PRINT", "XDG_DATA_DIRS", "XDG_DATA_HOME", "TERM", "baza.dat",
                                 "valthelp.dat", "/usr/local/share/vandorisema/baza.dat", "ESPGHAN", "--version",
-                                "vandorisema " VAND_PROJECT_VERSION})
+                                "vandorisema " VAND_PROJECT_VERSION, "-h, --help", "-V, --version",
+                                "mkdir -p ~/consultations", "PRINTER=ward3", "VANDORISEMA_PRINT=raw PRINTER=",
+                                "iconv -f CP866", "maintainers@vandorisema.example.org"})
       EXPECT_NE(shown.find(section), std::string::npos) << page << ": " << section;
+    for (const char* heading : {p.examples, p.author})
+      EXPECT_NE(shown.find(heading), std::string::npos) << page << ": " << heading;
   }
 }
 

@@ -172,11 +172,10 @@ TEST_F(WindowTest, ResizedWindowScalesByWholeMultiplesCentredOnBlack) {
   window.Resize(1919, 1199);  // not yet three times: still twice
   ExpectCell(1, 1, "Ю"_cp[0], 15, 1, {2, (1919 - 1280) / 2, (1199 - 800) / 2});
 
-  window.Resize(1, 1);  // the middle of the picture, and no harm done
+  window.Resize(500, 300);  // below the minimum: the whole picture, nothing cut off
   window.Size(w, h);
-  EXPECT_EQ(w, 1);
-  EXPECT_EQ(window.PixelAt(0, 0), kVgaPalette[1]);
-  window.Resize(640, 400);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 400);
   ExpectCell(25, 80, "я"_cp[0], 15, 1);
 }
 
