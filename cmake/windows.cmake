@@ -37,7 +37,7 @@ add_custom_target(portable
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:vandorisema> ${CMAKE_SOURCE_DIR}/data/baza.dat
           ${CMAKE_SOURCE_DIR}/data/valthelp.dat ${VAND_WIN_STAGE}
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt ${VAND_WIN_STAGE}/README.txt
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/copyright ${VAND_WIN_STAGE}/LICENSE.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/debian/copyright ${VAND_WIN_STAGE}/LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/vandorisema-${PROJECT_VERSION}-windows.zip
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/stage
           ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/vandorisema-${PROJECT_VERSION}-windows.zip --format=zip Vandorisema
