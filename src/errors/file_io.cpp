@@ -55,6 +55,12 @@ std::size_t InputFile::ReadAt(long long offset, char* buffer, std::size_t size) 
   return static_cast<std::size_t>(n);
 }
 
+long long InputFile::Size() {
+  long long size = 0;
+  if (const int err = sys::FileSize(file_, size)) ThrowSystemError(err);
+  return size;
+}
+
 OutputFile::OutputFile(const std::string& path, sys::WriteMode mode) {
   if (const int err = sys::OpenForWriting(path, mode, file_)) ThrowSystemError(err, true);
 }

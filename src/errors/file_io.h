@@ -30,6 +30,7 @@ class InputFile {
   int ReadByte();  // the next byte 0..255, or -1 at the end
   // Reads up to size bytes at offset; fewer at the end of the file.
   std::size_t ReadAt(long long offset, char* buffer, std::size_t size);
+  long long Size();  // the length of the file as it is now
 
  private:
   sys::FileHandle file_;

@@ -237,6 +237,13 @@ int WriteAll(FileHandle& file, std::string_view bytes) {
   return 0;
 }
 
+int FileSize(FileHandle& file, long long& size) {
+  struct stat st{};
+  if (::fstat(file.Fd(), &st) != 0) return errno;
+  size = static_cast<long long>(st.st_size);
+  return 0;
+}
+
 int SyncFile(FileHandle& file) {
   for (;;) {
     if (::fsync(file.Fd()) == 0) return 0;

@@ -44,6 +44,7 @@ int OpenForWriting(const std::string& path, WriteMode mode, FileHandle& out);
 long ReadSome(FileHandle& file, char* buffer, std::size_t size, int& err);
 long ReadAt(FileHandle& file, long long offset, char* buffer, std::size_t size, int& err);
 int WriteAll(FileHandle& file, std::string_view bytes);
+int FileSize(FileHandle& file, long long& size);
 int SyncFile(FileHandle& file);
 int RemoveFile(const std::string& path);
 
