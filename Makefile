@@ -8,11 +8,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The Debian tools are for the tests of the installed files and of the package; zlib, CUPS
 # with its filters, poppler and a font with Cyrillic and box drawing for the printing tests
 # against a print scheduler of their own; SDL2, the code-page font, Xvfb, xdotool and
-# ImageMagick for the window and its tests.
+# ImageMagick for the window and its tests; acl and attr to give a saved-over file an ACL and
+# extended attributes.
 PACKAGES := cmake g++ make pkg-config python3 libncurses-dev libgtest-dev libvterm-dev \
   lintian desktop-file-utils groff man-db libxml2-utils dpkg-dev fakeroot file gzip \
   zlib1g-dev cups cups-client cups-bsd cups-filters poppler-utils fonts-dejavu-core \
-  libsdl2-dev console-cyrillic libx11-dev xvfb xdotool imagemagick
+  libsdl2-dev console-cyrillic libx11-dev xvfb xdotool imagemagick acl attr
 PACKAGE_PACKAGES := cmake g++ make pkg-config python3 libncurses-dev libsdl2-dev console-cyrillic \
   dpkg-dev fakeroot file gzip
 BENCH_PACKAGES := dialog whiptail

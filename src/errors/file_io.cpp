@@ -20,6 +20,10 @@ std::int16_t ErrorNumberForErrno(int err, bool creating) {
     case ENOMEM: return 7;
     case EBADF: return 52;
     case sys::kWrongFileKind: return 54;
+    case sys::kOwnFile: return 70;  // the program's own files are kept from any save
+    // A file that would be written in place but is too large to keep its old content
+    // while that is done.
+    case sys::kTooLargeToKeep: return 73;
     // A directory where a file was wanted, a loop of links, a rename across file systems
     // and whatever else the table has no closer row for.
     default: return 75;

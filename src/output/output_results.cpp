@@ -1,6 +1,7 @@
 #include "output/output_results.h"
 
 #include <string>
+#include <vector>
 
 #include "errors/explanations.h"
 #include "errors/file_io.h"
@@ -81,7 +82,7 @@ bool Completed(Machine& m, const Output& output) {
 bool Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& accessoryKey) {
   Console& c = m.console;
   c.CopyPage(0, 2);
-  std::string name;
+  const std::vector<std::string> own = OwnFiles(m.dataFiles);
   for (;;) {
     SetKeyMarkers(c, true);
     const std::string answer = PromptBox(m, kPromptBoxColours, kFileNameBox, "Введите название файла? "_cp);
@@ -90,36 +91,54 @@ bool Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& acces
       continue;
     }
     if (IsKey(answer, kF10Marker)) return true;
+    // The name was typed in CP866; the file system speaks UTF-8.
+    const std::string name = Cp866ToUtf8(answer);
     // The norms, the help and the crash report are no place for a sheet, whatever the
     // name that reaches them.
-    if (answer.empty() || answer.size() > 12 || IsOwnFile(Cp866ToUtf8(answer))) {
+    if (answer.empty() || answer.size() > 12 || IsOwnFile(name, own)) {
       WrongInputAlert(m);
       c.CopyPage(2, 0);
       continue;
     }
-    name = answer;
-    break;
-  }
-  SetKeyMarkers(c, false);
-  WriteWaitBox(c, 17, " ╔════════════════════════════════════════════╗ "_cp,
-               " ║           Пожалуйста, подождите!           ║ "_cp,
-               " ║  Результаты сохpаняются в файле на диске...║ "_cp,
-               " ╚════════════════════════════════════════════╝ "_cp);
-  c.Present();
-  return Completed(m, [&] {
-    // The name was typed in CP866; the file system speaks UTF-8.
-    SaveSheetAs(Cp866ToUtf8(name), sheet);
+    SetKeyMarkers(c, false);
+    WriteWaitBox(c, 17, " ╔════════════════════════════════════════════╗ "_cp,
+                 " ║           Пожалуйста, подождите!           ║ "_cp,
+                 " ║  Результаты сохpаняются в файле на диске...║ "_cp,
+                 " ╚════════════════════════════════════════════╝ "_cp);
+    c.Present();
+    bool reachedOwnFile = false;
+    const bool saved = Completed(m, [&] {
+      reachedOwnFile = !SaveSheetAs(name, sheet, own);
+      if (!reachedOwnFile) c.CopyPage(2, 0);
+    });
+    if (!reachedOwnFile) return saved;
+    // The name came to reach an own file only after it was accepted: it is wrong all the
+    // same, and nothing was written.
+    WrongInputAlert(m);
     c.CopyPage(2, 0);
-  });
+  }
 }
 
 }  // namespace
 
-void SaveSheetAs(const std::string& path, std::string_view sheet) {
-  if (const int err = sys::ReplaceFile(path, sheet)) ThrowSystemError(err, true);
+std::vector<std::string> OwnFiles(const DataFiles& places) {
+  std::vector<std::string> own;
+  for (const char* name : {kNormsFileName, kHelpFileName})
+    for (std::string& path : DataFileCandidates(name, places.directories)) own.push_back(std::move(path));
+  own.emplace_back(kCrashReportFileName);
+  return own;
 }
 
-bool IsOwnFile(const std::string& path) { return sys::ReachesAnyOf(path, kOwnFileNames); }
+bool SaveSheetAs(const std::string& path, std::string_view sheet, std::span<const std::string> ownFiles) {
+  const int err = sys::ReplaceFile(path, sheet, ownFiles);
+  if (err == sys::kOwnFile) return false;
+  if (err != 0) ThrowSystemError(err, true);
+  return true;
+}
+
+bool IsOwnFile(const std::string& path, std::span<const std::string> ownFiles) {
+  return sys::ReachesAnyOf(path, ownFiles);
+}
 
 void OutputResults(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
                    Printer& printer, const AccessoryKeyHandler& accessoryKey) {

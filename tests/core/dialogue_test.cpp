@@ -12,6 +12,7 @@
 
 #include "core/startup.h"
 #include "platform/cp866.h"
+#include "platform/files.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
@@ -318,6 +319,28 @@ TEST_F(Scenario, F10GivesUpSavingAndAnExistingFileIsReplaced) {
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
   EXPECT_EQ(files, 3);  // baza.dat, valthelp.dat, old.txt: no temporary file left
+}
+
+// A name that comes to reach the norms after it was accepted (a link made meanwhile, here
+// through the file layer's seam) is wrong input all the same: the alert, and the name is
+// asked for again.
+TEST_F(Scenario, ANameThatReachesTheNormsWhenWrittenIsAskedForAgain) {
+  const std::string norms = dir.Read("baza.dat");
+  bool swapped = false;
+  sys::SetBeforeWriteHook([&] {
+    if (swapped) return;
+    swapped = true;
+    std::filesystem::create_symlink("baza.dat", "res.txt");
+  });
+  const Outcome alert = Play([](test::FakeTerminal& t) { ToFileName(t), t.Type("res.txt\r"); });
+  EXPECT_TRUE(alert.Has(12, "Неправильно!")) << alert.Row(12);
+  std::filesystem::remove("res.txt");
+  swapped = false;
+  const Outcome again = Play([](test::FakeTerminal& t) { ToFileName(t), t.Type("res.txt\r").Type(" ").Type("ok.txt\r"); });
+  sys::SetBeforeWriteHook(nullptr);
+  EXPECT_EQ(dir.Read("baza.dat"), norms);
+  EXPECT_EQ(dir.Read("ok.txt"), Fixture("sheet_sodium.txt"));
+  EXPECT_TRUE(again.Has(10, "Для какого иона pасчет?"));
 }
 
 }  // namespace
