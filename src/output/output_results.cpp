@@ -1,6 +1,9 @@
 #include "output/output_results.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "errors/explanations.h"
@@ -45,7 +48,11 @@ OutputChoice ChooseOutput(Machine& m, const AccessoryKeyHandler& accessoryKey) {
   return OutputChoice::None;  // F10 or Esc
 }
 
-void Print(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
+// The longest a print may keep the wait box before it is given up as a device timeout.
+constexpr Clock::Duration kLongestPrint = std::chrono::seconds(60);
+
+// False when the print was given up with Esc: the output list then comes straight back.
+bool Print(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
            Printer& printer) {
   Console& c = m.console;
   c.CopyPage(0, 2);
@@ -55,19 +62,39 @@ void Print(Machine& m, const NormsTable& norms, const ConsultationInput& input, 
   // The sheet goes to the printer straight from memory: no file that another run of the
   // program could share or that a link could redirect.
   const std::string title = std::string("Вандорисема: "_cp) + std::string(IonName(input.ion));
-  const PrintOutcome outcome = printer.Print(title, ResultsSheetText(norms, input, result));
+  // While lp runs, keys are read: the screen and the window stay alive, and Esc, or a
+  // print that has not ended within a minute, gives it up.
+  Clock& clock = c.GetClock();
+  const Clock::Duration giveUpAt = clock.Now() + kLongestPrint;
+  bool escaped = false;
+  const PrintWait wait = [&](std::chrono::milliseconds d) {
+    const Clock::Duration left = giveUpAt - clock.Now();
+    if (left <= Clock::Duration::zero()) return false;
+    const std::string key = c.TakeKeyWithin(std::min<Clock::Duration>(d, left));
+    escaped = IsKey(key, kEscChar);
+    return !escaped;
+  };
+  const PrintOutcome outcome = printer.Print(title, ResultsSheetText(norms, input, result), wait);
+  if (outcome == PrintOutcome::GivenUp) {
+    if (!escaped) throw RunTimeError(24);  // the printer did not answer in time
+    c.CopyPage(2, 0);
+    return false;
+  }
   // A sheet that did not reach the printer is said so, never passed over in silence.
   if (outcome == PrintOutcome::NotStarted) throw RunTimeError(68);
   if (outcome == PrintOutcome::Failed) throw RunTimeError(25);
   c.CopyPage(2, 0);
+  return true;
 }
 
 // Runs a print or a save. A failure of it that the table explains is shown here, so that
-// the results stay for another name or another output: false then. What the table cannot
+// the results stay for another name or another output: false then, as for an output that
+// answers false itself (a print given up). What the table cannot
 // explain goes on to the global handler.
 template <typename Output>
 bool Completed(Machine& m, const Output& output) {
   try {
+    if constexpr (std::is_same_v<decltype(output()), bool>) return output();
     output();
     return true;
   } catch (const RunTimeError& failure) {
@@ -150,7 +177,7 @@ void OutputResults(Machine& m, const NormsTable& norms, const ConsultationInput&
       case OutputChoice::None:
         break;
       case OutputChoice::Print:
-        done = Completed(m, [&] { Print(m, norms, input, result, printer); });
+        done = Completed(m, [&] { return Print(m, norms, input, result, printer); });
         break;
       case OutputChoice::Save:
         done = Save(m, ResultsSheetText(norms, input, result), accessoryKey);

@@ -13,8 +13,10 @@
 #include "core/startup.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
+#include "platform/printer.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
+#include "support/stand_in_lp.h"
 #include "support/temp_dir.h"
 
 namespace vand {
@@ -33,6 +35,7 @@ struct Outcome {
   std::vector<std::string> titles;
   std::vector<std::string> printed;
   TextPage screenWhilePrinting{};
+  Clock::Duration elapsed{0};  // on the virtual clock
 
   std::string Row(int row, int from = 1, int to = 80) const { return test::RowText(screen, row, from, to); }
   bool Has(int row, std::string_view text) const { return Row(row).find(text) != std::string::npos; }
@@ -61,14 +64,14 @@ struct Scenario : ::testing::Test {
     dir.CopyData("baza.dat");
     dir.CopyData("valthelp.dat");
   }
-  Outcome Play(const Script& script, PrintOutcome printing = PrintOutcome::Printed) {
+  Outcome Play(const Script& script, PrintOutcome printing = PrintOutcome::Printed, Printer* realPrinter = nullptr) {
     test::FakeTerminal term;
     test::VirtualClock clock;
     test::FakePrinter printer;
     printer.outcome = printing;
     Outcome out;
     printer.whilePrinting = [&] { out.screenWhilePrinting = term.lastText; };
-    Session s(term, clock, printer);
+    Session s(term, clock, realPrinter != nullptr ? *realPrinter : printer);
     script(term);
     try {
       RunProgram(s);
@@ -81,6 +84,7 @@ struct Scenario : ::testing::Test {
     out.bells = term.bells;
     out.titles = printer.titles;
     out.printed = printer.printed;
+    out.elapsed = clock.now;
     return out;
   }
   test::TempDir dir;
@@ -289,6 +293,29 @@ TEST_F(Scenario, APrinterThatIsMissingOrFailsIsExplainedAndTheResultsStay) {
     EXPECT_FALSE(after.Has(12, c.english));
     EXPECT_EQ(after.screen, list.screen);
   }
+}
+
+// An lp that never ends: Esc gives the print up and the output list comes straight back;
+// left alone, it is given up after a minute and explained as a device timeout. The
+// results stay either way.
+TEST_F(Scenario, APrintThatNeverEndsIsGivenUpByEscOrAfterAMinute) {
+  const std::string previousPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", test::StandInLp(dir, "exec /bin/sleep 1000\n").c_str(), 1);
+  LpPrinter lp(PrintMode::Raw, [] { return 0; });
+  const Outcome list = Play([](test::FakeTerminal& t) { ToOutputList(t); });
+  const auto print = [](test::FakeTerminal& t) { ToOutputList(t), t.Key(scan::kDown).Enter(); };
+
+  const Outcome escaped = Play([&](test::FakeTerminal& t) { print(t), t.Idle(2000).Esc(); }, PrintOutcome::Printed, &lp);
+  EXPECT_EQ(escaped.screen, list.screen);
+  EXPECT_LT(escaped.elapsed, list.elapsed + std::chrono::seconds(3));
+
+  const Outcome timedOut = Play(print, PrintOutcome::Printed, &lp);
+  EXPECT_TRUE(timedOut.Has(12, "Device timeout")) << timedOut.Row(12);
+  EXPECT_GE(timedOut.elapsed, list.elapsed + std::chrono::seconds(60));
+  EXPECT_LT(timedOut.elapsed, list.elapsed + std::chrono::seconds(61));
+  const Outcome after = Play([&](test::FakeTerminal& t) { print(t), t.Idle(61'000).Type("k"); }, PrintOutcome::Printed, &lp);
+  EXPECT_EQ(after.screen, list.screen);
+  setenv("PATH", previousPath.c_str(), 1);
 }
 
 TEST_F(Scenario, FileNameRules) {
