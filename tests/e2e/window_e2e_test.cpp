@@ -168,7 +168,9 @@ TEST_F(WindowE2e, DestroyedWindowOrLostDisplayEndsWithoutACrash) {
   RunTool({"xdotool", "windowclose", program->WindowId()}, xvfb.Display());
   auto status = program->WaitExit(5s);
   ASSERT_TRUE(status.has_value()) << "still running with its window destroyed";
-  EXPECT_TRUE(status->exited) << "signal " << status->signal;
+  // The way out of a closed window, not Xlib's ending on an error.
+  EXPECT_TRUE(EndsAs(status, Exit::Code(1)));
+  EXPECT_EQ(program->Stderr(), "");
 
   program.emplace(dir.Path(), xvfb.Display());
   ASSERT_TRUE(program->WaitForWindow(10s)) << program->Stderr();

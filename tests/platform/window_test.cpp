@@ -172,12 +172,44 @@ TEST_F(WindowTest, ResizedWindowScalesByWholeMultiplesCentredOnBlack) {
   window.Resize(1919, 1199);  // not yet three times: still twice
   ExpectCell(1, 1, "Ю"_cp[0], 15, 1, {2, (1919 - 1280) / 2, (1199 - 800) / 2});
 
-  window.Resize(1, 1);  // the middle of the picture, and no harm done
+  window.Resize(1, 1);  // no harm done
   window.Size(w, h);
   EXPECT_EQ(w, 1);
-  EXPECT_EQ(window.PixelAt(0, 0), kVgaPalette[1]);
+  EXPECT_EQ(window.PixelAt(0, 0), 0u);
   window.Resize(640, 400);
   ExpectCell(25, 80, "я"_cp[0], 15, 1);
+}
+
+// Smaller than the picture, the window shows the terminal's notice, in the font, light
+// grey on black and centred, and nothing of the screen; large enough again, the screen.
+TEST_F(WindowTest, AWindowTooSmallShowsTheNoticeAndThenTheScreenIntact) {
+  m.console.SetColour(DosColour::White, DosColour::Blue);
+  m.console.ClearScreen();
+  m.console.WriteAt(13, 40, "Ю"_cp);
+  m.console.Present();
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{639, 400}, Size{640, 399}, Size{320, 200}}) {
+    window.Resize(size.w, size.h);
+    // "Please enlarge the terminal", the fourth of five lines of 16 pixels.
+    const std::string_view line = "Please enlarge the terminal";
+    const int left = (size.w - static_cast<int>(line.size()) * 8) / 2, top = (size.h - 5 * 16) / 2 + 3 * 16;
+    int wrong = 0, blue = 0;
+    for (std::size_t i = 0; i < line.size(); ++i)
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) {
+          const bool lit = kWindowFont[static_cast<std::uint8_t>(line[i])][y] & (0x80 >> x);
+          if (window.PixelAt(left + static_cast<int>(i) * 8 + x, top + y) != (lit ? kVgaPalette[7] : 0u)) ++wrong;
+        }
+    for (int y = 0; y < size.h; y += 7)
+      for (int x = 0; x < size.w; x += 7) blue += window.PixelAt(x, y) == kVgaPalette[1];
+    EXPECT_EQ(wrong, 0) << size.w << " x " << size.h;
+    EXPECT_EQ(blue, 0) << size.w << " x " << size.h << ": part of the screen shows";
+  }
+  window.Resize(640, 400);
+  ExpectCell(13, 40, "Ю"_cp[0], 15, 1);
+  ExpectCell(1, 1, ' ', 15, 1);
 }
 
 TEST(WindowPlacement, WholeMultiplesCentred) {
