@@ -9,11 +9,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # tests of the installed files and of the package; zlib, CUPS
 # with its filters, poppler and a font with Cyrillic and box drawing for the printing tests
 # against a print scheduler of their own; SDL2, the code-page font, Xvfb, xdotool and
-# ImageMagick for the window and its tests; the JSON library for --dose --json.
+# ImageMagick for the window and its tests; the JSON library for --dose --json; acl and attr
+# to give a saved-over file an ACL and extended attributes.
 PACKAGES := cmake g++ make pkg-config python3 libncurses-dev libgtest-dev libvterm-dev nlohmann-json3-dev \
   lintian desktop-file-utils appstream groff man-db libxml2-utils dpkg-dev debhelper file gzip \
   zlib1g-dev cups cups-client cups-bsd cups-filters poppler-utils fonts-dejavu-core \
-  libsdl2-dev console-cyrillic libx11-dev xvfb xdotool imagemagick
+  libsdl2-dev console-cyrillic libx11-dev xvfb xdotool imagemagick acl attr
 PACKAGE_PACKAGES := debhelper cmake g++ make pkg-config libncurses-dev libsdl2-dev libx11-dev \
   console-cyrillic nlohmann-json3-dev dpkg-dev file gzip
 BENCH_PACKAGES := dialog whiptail

@@ -95,6 +95,9 @@ struct LimitCase {
   bool repaint;  // the terminal resized: the writer sends it all, the limit knows nothing before
 };
 
+// GoogleTest would otherwise print the case's bytes, padding and all.
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.what; }
+
 class LimitAgainstWriter : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(LimitAgainstWriter, IsNoMoreThanTheWriterSendsAndMakesTheScreen) {

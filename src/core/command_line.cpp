@@ -1,5 +1,7 @@
 #include "core/command_line.h"
 
+#include "platform/cp866.h"
+
 namespace vand {
 
 Command ParseArguments(const std::vector<std::string_view>& arguments) {
@@ -120,12 +122,37 @@ std::string HelpText(bool russian) { return std::string(russian ? kRussianHelp :
 
 std::string VersionText() { return std::string("vandorisema ") + VAND_VERSION + "\n"; }
 
+namespace {
+
+std::string ShownArgument(std::string_view argument) {
+  // Only printable characters of valid UTF-8 reach the terminal: a control byte, a C1
+  // control (which an 8-bit terminal obeys as CSI and the like) or a byte that is no
+  // UTF-8 shows as '?'.
+  std::string shown;
+  for (std::size_t i = 0; i < argument.size();) {
+    const std::size_t start = i;
+    char32_t c = 0;
+    const bool decoded = cp866_detail::DecodeUtf8(argument, i, c);
+    const std::size_t length = i - start;
+    const std::size_t shortest = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    const bool printable = decoded && length == shortest && c >= 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0) &&
+                           !(c >= 0xd800 && c < 0xe000) && c <= 0x10ffff;
+    if (printable) {
+      shown.append(argument.substr(start, length));
+    } else {
+      shown += '?';
+      i = start + 1;
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
 std::string UsageLine(bool russian, std::string_view wrongArgument) {
   std::string line = "vandorisema: ";
   line += russian ? "непонятный аргумент «" : "unknown argument '";
-  // Control bytes of the argument would act on the terminal; they show as '?'.
-  for (const char ch : wrongArgument)
-    line += (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ? '?' : ch;
+  line += ShownArgument(wrongArgument);
   line += russian ? "»; вызов: " : "'; usage: ";
   line += kSynopsis;
   line += '\n';

@@ -8,6 +8,16 @@
 
 namespace vand {
 
+namespace {
+
+// A file that is no norms file leaves every norm 0, as a missing one does.
+[[noreturn]] void RefuseNormsFile(NormsTable& table) {
+  table = NormsTable{};
+  throw RunTimeError(88);  // "Database needs repair"
+}
+
+}  // namespace
+
 void ReadNormsTable(NormsItemReader& reader, NormsTable& table) {
   for (int row = 1; row <= kNormsRows; ++row)
     for (int age = 1; age <= kAgeGroupCount; ++age) {
@@ -21,7 +31,17 @@ void ReadNormsTable(NormsItemReader& reader, NormsTable& table) {
 void LoadNormsTable(Machine& m, NormsTable& table) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
   InputFile file(m.dataFiles.PathOf(kNormsFileName));
-  NormsItemReader reader([&file] { return file.ReadByte(); });
+  // Seventy numbers take a few hundred bytes: a file of megabytes, or an item of
+  // kilobytes, is no norms file, and reading it through would keep the title waiting.
+  if (file.Size() > static_cast<long long>(kNormsFileLimit)) RefuseNormsFile(table);
+  std::size_t bytesRead = 0, itemLength = 0;
+  NormsItemReader reader([&] {
+    const int c = file.ReadByte();
+    if (c < 0) return c;
+    itemLength = (c == ',' || c == ' ' || c == '\r') ? 0 : itemLength + 1;
+    if (++bytesRead > kNormsFileLimit || itemLength > kNormsItemLimit) RefuseNormsFile(table);
+    return c;
+  });
   ReadNormsTable(reader, table);
 }
 

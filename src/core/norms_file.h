@@ -14,6 +14,10 @@ namespace vand {
 // failure keep their values.
 void ReadNormsTable(NormsItemReader& reader, NormsTable& table);
 
+// Bounds of a norms file: larger files, or longer items, are refused with error 88.
+inline constexpr std::size_t kNormsFileLimit = 1 << 20;
+inline constexpr std::size_t kNormsItemLimit = 4 << 10;
+
 void LoadNormsTable(Machine& m, NormsTable& table);
 
 }  // namespace vand

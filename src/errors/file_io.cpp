@@ -23,6 +23,10 @@ std::int16_t ErrorNumberForErrno(int err, bool creating) {
     case ENOMEM: return 7;
     case EBADF: return 52;
     case sys::kWrongFileKind: return 54;
+    case sys::kOwnFile: return 70;  // the program's own files are kept from any save
+    // A file that would be written in place but is too large to keep its old content
+    // while that is done.
+    case sys::kTooLargeToKeep: return 73;
     // A directory where a file was wanted, a loop of links, a rename across file systems
     // and whatever else the table has no closer row for.
     default: return 75;
@@ -56,6 +60,12 @@ std::size_t InputFile::ReadAt(long long offset, char* buffer, std::size_t size) 
   const long n = sys::ReadAt(file_, offset, buffer, size, err);
   if (n < 0) ThrowSystemError(err);
   return static_cast<std::size_t>(n);
+}
+
+long long InputFile::Size() {
+  long long size = 0;
+  if (const int err = sys::FileSize(file_, size)) ThrowSystemError(err);
+  return size;
 }
 
 OutputFile::OutputFile(const std::string& path, sys::WriteMode mode) {

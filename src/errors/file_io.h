@@ -10,12 +10,11 @@
 
 namespace vand {
 
-// The program's own files in the working directory: the norms, the help and the crash
-// report. A results sheet never goes over one of them.
+// The program's own files: the norms, the help and the crash report. A results sheet
+// never goes over one of them, wherever the data lookup finds them.
 inline constexpr const char* kNormsFileName = "baza.dat";
 inline constexpr const char* kHelpFileName = "valthelp.dat";
 inline constexpr const char* kCrashReportFileName = "valt-!!!.err";
-inline constexpr std::string_view kOwnFileNames[] = {kNormsFileName, kHelpFileName, kCrashReportFileName};
 
 // The error number for a system error: always a row of the explanation table, so that a
 // file failure is explained and never ends in the crash report. `creating` tells a
@@ -30,6 +29,7 @@ class InputFile {
   int ReadByte();  // the next byte 0..255, or -1 at the end
   // Reads up to size bytes at offset; fewer at the end of the file.
   std::size_t ReadAt(long long offset, char* buffer, std::size_t size);
+  long long Size();  // the length of the file as it is now
 
  private:
   sys::FileHandle file_;

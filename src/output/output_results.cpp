@@ -1,6 +1,10 @@
 #include "output/output_results.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "errors/explanations.h"
 #include "errors/file_io.h"
@@ -44,7 +48,11 @@ OutputChoice ChooseOutput(Machine& m, const AccessoryKeyHandler& accessoryKey) {
   return OutputChoice::None;  // F10 or Esc
 }
 
-void Print(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
+// The longest a print may keep the wait box before it is given up as a device timeout.
+constexpr Clock::Duration kLongestPrint = std::chrono::seconds(60);
+
+// False when the print was given up with Esc: the output list then comes straight back.
+bool Print(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
            Printer& printer) {
   Console& c = m.console;
   c.CopyPage(0, 2);
@@ -54,19 +62,39 @@ void Print(Machine& m, const NormsTable& norms, const ConsultationInput& input, 
   // The sheet goes to the printer straight from memory: no file that another run of the
   // program could share or that a link could redirect.
   const std::string title = std::string("Вандорисема: "_cp) + std::string(IonName(input.ion));
-  const PrintOutcome outcome = printer.Print(title, ResultsSheetText(norms, input, result));
+  // While lp runs, keys are read: the screen and the window stay alive, and Esc, or a
+  // print that has not ended within a minute, gives it up.
+  Clock& clock = c.GetClock();
+  const Clock::Duration giveUpAt = clock.Now() + kLongestPrint;
+  bool escaped = false;
+  const PrintWait wait = [&](std::chrono::milliseconds d) {
+    const Clock::Duration left = giveUpAt - clock.Now();
+    if (left <= Clock::Duration::zero()) return false;
+    const std::string key = c.TakeKeyWithin(std::min<Clock::Duration>(d, left));
+    escaped = IsKey(key, kEscChar);
+    return !escaped;
+  };
+  const PrintOutcome outcome = printer.Print(title, ResultsSheetText(norms, input, result), wait);
+  if (outcome == PrintOutcome::GivenUp) {
+    if (!escaped) throw RunTimeError(24);  // the printer did not answer in time
+    c.CopyPage(2, 0);
+    return false;
+  }
   // A sheet that did not reach the printer is said so, never passed over in silence.
   if (outcome == PrintOutcome::NotStarted) throw RunTimeError(68);
   if (outcome == PrintOutcome::Failed) throw RunTimeError(25);
   c.CopyPage(2, 0);
+  return true;
 }
 
 // Runs a print or a save. A failure of it that the table explains is shown here, so that
-// the results stay for another name or another output: false then. What the table cannot
+// the results stay for another name or another output: false then, as for an output that
+// answers false itself (a print given up). What the table cannot
 // explain goes on to the global handler.
 template <typename Output>
 bool Completed(Machine& m, const Output& output) {
   try {
+    if constexpr (std::is_same_v<decltype(output()), bool>) return output();
     output();
     return true;
   } catch (const RunTimeError& failure) {
@@ -81,7 +109,7 @@ bool Completed(Machine& m, const Output& output) {
 bool Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& accessoryKey) {
   Console& c = m.console;
   c.CopyPage(0, 2);
-  std::string name;
+  const std::vector<std::string> own = OwnFiles(m.dataFiles);
   for (;;) {
     SetKeyMarkers(c, true);
     const std::string answer = PromptBox(m, kPromptBoxColours, kFileNameBox, "Введите название файла? "_cp);
@@ -90,36 +118,54 @@ bool Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& acces
       continue;
     }
     if (IsKey(answer, kF10Marker)) return true;
+    // The name was typed in CP866; the file system speaks UTF-8.
+    const std::string name = Cp866ToUtf8(answer);
     // The norms, the help and the crash report are no place for a sheet, whatever the
     // name that reaches them.
-    if (answer.empty() || answer.size() > 12 || IsOwnFile(Cp866ToUtf8(answer))) {
+    if (answer.empty() || answer.size() > 12 || IsOwnFile(name, own)) {
       WrongInputAlert(m);
       c.CopyPage(2, 0);
       continue;
     }
-    name = answer;
-    break;
-  }
-  SetKeyMarkers(c, false);
-  WriteWaitBox(c, 17, " ╔════════════════════════════════════════════╗ "_cp,
-               " ║           Пожалуйста, подождите!           ║ "_cp,
-               " ║  Результаты сохpаняются в файле на диске...║ "_cp,
-               " ╚════════════════════════════════════════════╝ "_cp);
-  c.Present();
-  return Completed(m, [&] {
-    // The name was typed in CP866; the file system speaks UTF-8.
-    SaveSheetAs(Cp866ToUtf8(name), sheet);
+    SetKeyMarkers(c, false);
+    WriteWaitBox(c, 17, " ╔════════════════════════════════════════════╗ "_cp,
+                 " ║           Пожалуйста, подождите!           ║ "_cp,
+                 " ║  Результаты сохpаняются в файле на диске...║ "_cp,
+                 " ╚════════════════════════════════════════════╝ "_cp);
+    c.Present();
+    bool reachedOwnFile = false;
+    const bool saved = Completed(m, [&] {
+      reachedOwnFile = !SaveSheetAs(name, sheet, own);
+      if (!reachedOwnFile) c.CopyPage(2, 0);
+    });
+    if (!reachedOwnFile) return saved;
+    // The name came to reach an own file only after it was accepted: it is wrong all the
+    // same, and nothing was written.
+    WrongInputAlert(m);
     c.CopyPage(2, 0);
-  });
+  }
 }
 
 }  // namespace
 
-void SaveSheetAs(const std::string& path, std::string_view sheet) {
-  if (const int err = sys::ReplaceFile(path, sheet)) ThrowSystemError(err, true);
+std::vector<std::string> OwnFiles(const DataFiles& places) {
+  std::vector<std::string> own;
+  for (const char* name : {kNormsFileName, kHelpFileName})
+    for (std::string& path : DataFileCandidates(name, places.directories)) own.push_back(std::move(path));
+  own.emplace_back(kCrashReportFileName);
+  return own;
 }
 
-bool IsOwnFile(const std::string& path) { return sys::ReachesAnyOf(path, kOwnFileNames); }
+bool SaveSheetAs(const std::string& path, std::string_view sheet, std::span<const std::string> ownFiles) {
+  const int err = sys::ReplaceFile(path, sheet, ownFiles);
+  if (err == sys::kOwnFile) return false;
+  if (err != 0) ThrowSystemError(err, true);
+  return true;
+}
+
+bool IsOwnFile(const std::string& path, std::span<const std::string> ownFiles) {
+  return sys::ReachesAnyOf(path, ownFiles);
+}
 
 void OutputResults(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
                    Printer& printer, const AccessoryKeyHandler& accessoryKey) {
@@ -131,7 +177,7 @@ void OutputResults(Machine& m, const NormsTable& norms, const ConsultationInput&
       case OutputChoice::None:
         break;
       case OutputChoice::Print:
-        done = Completed(m, [&] { Print(m, norms, input, result, printer); });
+        done = Completed(m, [&] { return Print(m, norms, input, result, printer); });
         break;
       case OutputChoice::Save:
         done = Save(m, ResultsSheetText(norms, input, result), accessoryKey);

@@ -100,6 +100,7 @@ std::optional<TermKey> CursesTerminal::NextKey(std::chrono::steady_clock::time_p
     }
     wint_t wc = 0;
     const int r = wget_wch(s_->setup.KeyWindow(), &wc);
+    if (r == OK && wc == 27 && SkippedEscapeSequence()) continue;
     if (r == KEY_CODE_YES || r == OK) {
       const DecodedKey d = DecodeKey(r == KEY_CODE_YES, static_cast<std::uint32_t>(wc));
       switch (d.kind) {
@@ -130,6 +131,50 @@ std::optional<TermKey> CursesTerminal::NextKey(std::chrono::steady_clock::time_p
     if (!forever && steady_clock::now() >= deadline) {
       if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
       return std::nullopt;  // a resize meanwhile is sent at the next look
+    }
+  }
+}
+
+// After an Esc the terminal library could not match: the rest of a sequence is read
+// whole, so that neither its Esc nor its letters act as keys. False for an Esc alone.
+bool CursesTerminal::SkippedEscapeSequence() {
+  using std::chrono::steady_clock;
+  WINDOW* keys = s_->setup.KeyWindow();
+  EscapeSequence sequence;
+  bool first = true;
+  for (;;) {
+    if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
+    wint_t wc = 0;
+    int r = wget_wch(keys, &wc);
+    // The library waited for the start of a sequence already; the rest of a long one
+    // (a reply of the terminal) may come a little later.
+    for (const auto deadline = steady_clock::now() + std::chrono::milliseconds(first ? 0 : 100);
+         r == ERR && steady_clock::now() < deadline;) {
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      if (poll(&in, 1, 10) < 0 && errno != EINTR) throw TerminalClosed(0);
+      if (in.revents & (POLLHUP | POLLERR | POLLNVAL)) throw TerminalClosed(0);
+      r = wget_wch(keys, &wc);
+    }
+    if (r == ERR) {
+      if (first) return false;
+      Bell();  // cut short: some key the program does not use
+      return true;
+    }
+    if (first && (r == KEY_CODE_YES || wc == 27)) {
+      // Esc, then a key of its own.
+      if (r == KEY_CODE_YES) ungetch(static_cast<int>(wc));
+      else unget_wch(wc);
+      return false;
+    }
+    first = false;
+    if (r == KEY_CODE_YES) {
+      Bell();
+      return true;
+    }
+    switch (sequence.Feed(static_cast<char32_t>(wc))) {
+      case EscapeSequence::State::Incomplete: continue;
+      case EscapeSequence::State::Reply: return true;
+      case EscapeSequence::State::Unknown: Bell(); return true;
     }
   }
 }

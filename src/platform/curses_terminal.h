@@ -34,6 +34,7 @@ class CursesTerminal final : public Terminal {
   // The next key, waiting until `deadline` (steady clock); none means no wait at all,
   // the maximum waits for ever.
   std::optional<TermKey> NextKey(std::chrono::steady_clock::time_point deadline);
+  bool SkippedEscapeSequence();
   std::unique_ptr<State> s_;
 };
 

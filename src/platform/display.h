@@ -4,8 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 namespace vand {
+
+// The notice of a screen too small for the 80 x 25 cells, in Russian and English (UTF-8),
+// the same in the terminal and in the window; the empty line keeps the two apart.
+inline constexpr const char* kEnlargeNotice[] = {"Увеличьте окно терминала", "до 80 x 25 символов.", "",
+                                                 "Please enlarge the terminal", "to 80 x 25 characters."};
 
 inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;

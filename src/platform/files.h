@@ -8,6 +8,7 @@
 // out, and nothing else is ever thrown.
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,20 +45,36 @@ int OpenForWriting(const std::string& path, WriteMode mode, FileHandle& out);
 long ReadSome(FileHandle& file, char* buffer, std::size_t size, int& err);
 long ReadAt(FileHandle& file, long long offset, char* buffer, std::size_t size, int& err);
 int WriteAll(FileHandle& file, std::string_view bytes);
+int FileSize(FileHandle& file, long long& size);
 int SyncFile(FileHandle& file);
 int RemoveFile(const std::string& path);
 
+// Error of a save name that reaches one of the program's own files at the moment of
+// writing, and of a file to be written in place that is too large to keep a copy of.
+inline constexpr int kOwnFile = 0x10001;
+inline constexpr int kTooLargeToKeep = 0x10002;
+inline constexpr std::size_t kInPlaceLimit = 1 << 20;
+
 // Puts bytes under a name so that a failure or a stop leaves what was there before: a
 // hidden temporary file beside the target, synced and renamed over it, with the old
-// file's mode, owner and group. A symbolic link is followed and kept. A file with more
-// than one name, or one in a directory the program may not write, is written in place;
-// a character device is written straight. Temporary files that an earlier run left
-// beside the target are taken away first.
-int ReplaceFile(const std::string& path, std::string_view bytes);
+// file's mode, owner, group, extended attributes and ACL. A symbolic link is followed
+// and kept. The directory of the target is opened once and every later step works in
+// it; just before the rename (or the first byte of a write in place) the name is looked
+// at once more, and one that then reaches any of `ownFiles` gives kOwnFile and nothing
+// is written. A file with more than one name, one in a directory the program may not
+// write, or one that a sticky directory will not let be renamed over is written in
+// place: room reserved first, the old content put back if the write fails. A character
+// device is written straight. Temporary files that an earlier run left beside the target
+// are taken away first.
+int ReplaceFile(const std::string& path, std::string_view bytes, std::span<const std::string> ownFiles = {});
 
-// Whether a name is, or reaches through links, one of the given files of the working
-// directory: the same file for one that exists, the same resolved path for a new one.
-bool ReachesAnyOf(const std::string& path, std::span<const std::string_view> files);
+// Whether a name is, or reaches through links, one of the given files: the same file
+// for one that exists, the same directory and name for one that does not yet.
+bool ReachesAnyOf(const std::string& path, std::span<const std::string> files);
+
+// For tests only: called between the last look at the target and the write, where a
+// test changes the target to show that the check is made on what is written.
+void SetBeforeWriteHook(std::function<void()> hook);
 
 int ProcessId();
 

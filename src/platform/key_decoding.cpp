@@ -47,6 +47,56 @@ DecodedKey DecodeKey(bool isKeyCode, std::uint32_t code) {
   return {DecodedKey::Kind::Refused, {}};
 }
 
+namespace {
+
+constexpr std::size_t kLongestControlSequence = 64;
+constexpr std::size_t kLongestControlString = 4096;
+
+bool IsStringIntroducer(char32_t c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
+
+}  // namespace
+
+EscapeSequence::State EscapeSequence::Feed(char32_t c) {
+  if (seq_.empty()) {
+    seq_ += c;
+    if (c == '[' || c == 'O' || IsStringIntroducer(c)) return State::Incomplete;
+    return State::Unknown;  // Alt+letter and the like
+  }
+  seq_ += c;
+  const char32_t kind = seq_.front();
+  if (IsStringIntroducer(kind)) {
+    // A control string ends with BEL or with the string terminator Esc backslash.
+    if (c == 7 || (c == '\\' && seq_.size() >= 3 && seq_[seq_.size() - 2] == 27)) return State::Reply;
+    return seq_.size() > kLongestControlString ? State::Unknown : State::Incomplete;
+  }
+  if (kind == 'O') return State::Unknown;  // SS3 and one character: the known ones are keys already
+  // CSI. An old mouse report carries three bytes of its own after "[M".
+  if (seq_.size() >= 2 && seq_[1] == 'M') return seq_.size() == 5 ? State::Reply : State::Incomplete;
+  if (c >= 0x20 && c <= 0x3f) return seq_.size() > kLongestControlSequence ? State::Unknown : State::Incomplete;
+  if (c >= 0x40 && c <= 0x7e) return Finish();
+  return State::Unknown;
+}
+
+EscapeSequence::State EscapeSequence::Finish() const {
+  const std::u32string_view s(seq_);
+  const char32_t final = s.back();
+  const std::u32string_view params = s.substr(1, s.size() - 2);
+  const auto digitsAndSemicolons = [](std::u32string_view p) {
+    for (char32_t ch : p)
+      if (!((ch >= '0' && ch <= '9') || ch == ';')) return false;
+    return true;
+  };
+  if (s == U"[I" || s == U"[O") return State::Reply;                // focus in, focus out
+  if (s == U"[200~" || s == U"[201~") return State::Reply;          // bracketed paste
+  if (final == 'c' && !params.empty() && (params[0] == '?' || params[0] == '>' || params[0] == '='))
+    return State::Reply;                                             // device attributes
+  if (final == 'R' && params.find(';') != std::u32string_view::npos && digitsAndSemicolons(params))
+    return State::Reply;                                             // cursor position
+  if ((final == 'M' || final == 'm') && !params.empty() && params[0] == '<') return State::Reply;  // mouse
+  if (final == 'y' && params.find('$') != std::u32string_view::npos) return State::Reply;         // mode report
+  return State::Unknown;
+}
+
 std::span<const ExtraKeySequence> ExtraKeySequences() {
   static const ExtraKeySequence keys[] = {
       {"\033OP", KEY_F(1)},   {"\033OQ", KEY_F(2)},   {"\033OR", KEY_F(3)},   {"\033OS", KEY_F(4)},

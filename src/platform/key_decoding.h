@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/terminal.h"
 
@@ -19,6 +20,23 @@ struct DecodedKey {
 // isKeyCode: the read gave a terminal-library key code (KEY_UP and the like), else a
 // character (a Unicode code point).
 DecodedKey DecodeKey(bool isKeyCode, std::uint32_t code);
+
+// The bytes that follow an Esc which the terminal library did not take for a key, fed
+// one character at a time: an Alt+letter, an escape sequence the program has no key for
+// (CSI, SS3, and the strings of OSC, DCS, APC, PM, SOS with their terminators), or one of
+// the terminal's replies (device attributes, cursor position, focus, bracketed-paste
+// markers, mouse reports), which are no keys at all.
+class EscapeSequence {
+ public:
+  enum class State { Incomplete, Reply, Unknown };
+  State Feed(char32_t c);
+  // What a sequence cut short amounts to.
+  State CutShort() const { return seq_.empty() ? State::Incomplete : State::Unknown; }
+
+ private:
+  State Finish() const;
+  std::u32string seq_;  // after the Esc
+};
 
 // Key sequences that arrive whatever the terminfo entry says (several encodings of F1 to
 // F4, Alt+digit for the function keys a terminal keeps for itself), with their key codes.

@@ -80,7 +80,7 @@ LpJob MakeLpJob(PrintMode mode, std::string_view title, std::string_view sheet) 
 LpPrinter::LpPrinter(PrintMode mode, StopCheck pendingStop)
     : mode_(mode), pendingStop_(pendingStop != nullptr ? pendingStop : PendingStopSignal) {}
 
-PrintOutcome LpPrinter::Print(std::string_view title, std::string_view sheet) {
+PrintOutcome LpPrinter::Print(std::string_view title, std::string_view sheet, const PrintWait& wait) {
   const LpJob job = MakeLpJob(mode_, title, sheet);
   // lp's standard input is one end of a socket pair rather than a pipe: a send with
   // MSG_NOSIGNAL to an lp that has gone answers EPIPE instead of raising SIGPIPE.
@@ -127,6 +127,27 @@ PrintOutcome LpPrinter::Print(std::string_view title, std::string_view sheet) {
   bool handedOver = job.input.empty();
   if (handedOver) ours.Close();
   int status = 0;
+  // One pause between looks: the caller's wait, else a plain sleep. A wait that gives up
+  // or throws (a stop, a closed window) ends lp and all it started before going on.
+  const auto pause = [&] {
+    if (!wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kLookEveryMs));
+      return true;
+    }
+    bool goOn = false;
+    try {
+      goOn = wait(std::chrono::milliseconds(kLookEveryMs));
+    } catch (...) {
+      ours.Close();
+      EndSpooler(pid);
+      throw;
+    }
+    if (!goOn) {
+      ours.Close();
+      EndSpooler(pid);
+    }
+    return goOn;
+  };
   for (;;) {
     if (const int sig = pendingStop_()) {
       ours.Close();
@@ -137,7 +158,7 @@ PrintOutcome LpPrinter::Print(std::string_view title, std::string_view sheet) {
     if (done == pid) break;
     if (done < 0 && errno != EINTR) return PrintOutcome::Failed;
     if (ours.fd < 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(kLookEveryMs));
+      if (!pause()) return PrintOutcome::GivenUp;
       continue;
     }
     const ssize_t n = send(ours.fd, job.input.data() + sent, job.input.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -148,8 +169,12 @@ PrintOutcome LpPrinter::Print(std::string_view title, std::string_view sheet) {
         ours.Close();  // the end of the job for lp
       }
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd writable{ours.fd, POLLOUT, 0};
-      poll(&writable, 1, kLookEveryMs);
+      if (wait) {
+        if (!pause()) return PrintOutcome::GivenUp;
+      } else {
+        pollfd writable{ours.fd, POLLOUT, 0};
+        poll(&writable, 1, kLookEveryMs);
+      }
     } else if (n < 0 && errno != EINTR) {
       ours.Close();  // lp has stopped reading (EPIPE): the job is not whole
     }

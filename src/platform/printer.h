@@ -1,13 +1,21 @@
 #pragma once
 // The printer: the system's print queue, reached through `lp`.
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vand {
 
-enum class PrintOutcome { Printed, NotStarted, Failed };
+// GivenUp: the wait said to stop before lp had ended; lp was ended with all it started.
+enum class PrintOutcome { Printed, NotStarted, Failed, GivenUp };
+
+// Called again and again while lp runs, in place of a sleep: it waits up to the time it is
+// given (reading keys, which keeps the screen or the window alive), and answers false to
+// give the print up. Whatever it throws ends lp first.
+using PrintWait = std::function<bool(std::chrono::milliseconds)>;
 
 // Text: the sheet goes to the queue as UTF-8 plain text, which today's queues read.
 // Raw: the code-page-866 bytes go unchanged, for a printer that holds the code page itself.
@@ -17,8 +25,8 @@ class Printer {
  public:
   virtual ~Printer() = default;
   // Hands the sheet (CP866 text) to the printer as one job under the title (CP866) and
-  // waits until it has been handed over.
-  virtual PrintOutcome Print(std::string_view title, std::string_view sheet) = 0;
+  // waits until it has been handed over, through `wait` when one is given.
+  virtual PrintOutcome Print(std::string_view title, std::string_view sheet, const PrintWait& wait = {}) = 0;
 };
 
 // VANDORISEMA_PRINT=raw asks for the raw mode; any other value, or none, is text.
@@ -39,7 +47,7 @@ class LpPrinter final : public Printer {
  public:
   using StopCheck = int (*)();  // the pending stop signal, 0 when none
   explicit LpPrinter(PrintMode mode = PrintModeFromEnvironment(), StopCheck pendingStop = nullptr);
-  PrintOutcome Print(std::string_view title, std::string_view sheet) override;
+  PrintOutcome Print(std::string_view title, std::string_view sheet, const PrintWait& wait = {}) override;
 
  private:
   PrintMode mode_;

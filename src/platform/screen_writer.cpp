@@ -378,9 +378,8 @@ std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int te
 
 std::string ScreenWriter::Notice(int termRows, int termColumns) {
   if (noticeShown_ && termRows == termRows_ && termColumns == termColumns_) return {};
-  static const char* const kLines[] = {"Увеличьте окно терминала", "до 80 x 25 символов.", "",
-                                       "Please enlarge the terminal", "to 80 x 25 characters."};
-  constexpr int kCount = 5;
+  const auto& kLines = kEnlargeNotice;
+  constexpr int kCount = std::size(kEnlargeNotice);
   std::string out;
   if (cursorShown_ != 0) {
     out += caps_.civis;

@@ -40,15 +40,36 @@ void OnWindowStop(int sig) {
 // SDL wakes its own wait by sending an event to the window from a second connection to
 // the X server. Sent just as the window closes, it can reach the server after the window
 // is gone, and Xlib's default answer to that error is to print it and end the program
-// there. That one error is harmless and is passed over; every other goes on as before.
+// there. That one error is harmless and is passed over. Any other request that finds no
+// window (or nothing to draw on) means that another client destroyed ours: the next wait
+// then ends the program as the close button does. Every other error goes on as before.
 XErrorHandler gPreviousXErrorHandler = nullptr;
+std::atomic<bool> gWindowDestroyed{false};
 
 int OnXError(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    gWindowDestroyed.store(true);
+    return 0;
+  }
   return gPreviousXErrorHandler != nullptr ? gPreviousXErrorHandler(display, error) : 0;
 }
 
 // libX11 is SDL's, loaded by it for the x11 driver (nothing is loaded here otherwise).
+// Taken once before the video system starts (TakeXErrors), the handler is also what the
+// video system puts back when it closes its connections, whose late errors (those of a
+// window destroyed by another client among them) then reach it too.
+void* TakeXErrors() {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (x11 == nullptr) return nullptr;
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  if (const auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"))) {
+    const XErrorHandler previous = set(OnXError);
+    if (previous != OnXError) gPreviousXErrorHandler = previous;
+  }
+  return x11;
+}
+
 void PassOverStaleWakeups() {
   void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (x11 == nullptr) return;
@@ -112,6 +133,7 @@ struct SdlWindow::State {
   SDL_AudioDeviceID audio = 0;
   bool audioTried = false;
   struct sigaction oldActions[3]{};
+  void* x11 = nullptr;  // libX11 held for the x11 driver, see TakeXErrors
 
   // The speaker, opened at the first sound; 0 when there is none, and the program stays
   // silent.
@@ -162,6 +184,7 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
   std::string why;
   bool open = false;
   for (const char* driver : drivers) {
+    if (std::string_view(driver) == "x11" && s_->x11 == nullptr) s_->x11 = TakeXErrors();
     sdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     if (sdl.SDL_Init(SDL_INIT_VIDEO) == 0) {
       open = true;
@@ -192,6 +215,7 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
     sdl.SDL_FreeSurface(icon);
   }
   sdl.SDL_StartTextInput();
+  gWindowDestroyed.store(false);
   PassOverStaleWakeups();
 
   stop_signal::Clear();
@@ -207,6 +231,7 @@ SdlWindow::~SdlWindow() {
   if (s_->audio) sdl.SDL_CloseAudioDevice(s_->audio);
   if (s_->window) sdl.SDL_DestroyWindow(s_->window);
   sdl.SDL_Quit();
+  if (s_->x11) dlclose(s_->x11);
   const int sigs[3] = {SIGINT, SIGTERM, SIGHUP};
   for (int i = 0; i < 3; ++i) sigaction(sigs[i], &s_->oldActions[i], nullptr);
 }
@@ -229,11 +254,16 @@ bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture) {
   const std::uint32_t black = sdl.SDL_MapRGB(surface->format, 0, 0, 0);
   if (SDL_MUSTLOCK(surface) && sdl.SDL_LockSurface(surface) != 0) return false;
   const Placement place = PlacePicture(surface->w, surface->h);
+  // Too small for the whole picture: the notice, never a cut-off part of the screen.
+  const bool tooSmall = surface->w < kPictureWidth || surface->h < kPictureHeight;
+  const std::vector<std::uint8_t> notice = tooSmall ? NoticePicture(surface->w, surface->h) : std::vector<std::uint8_t>{};
   std::vector<std::uint32_t> row(static_cast<std::size_t>(surface->w));
   for (int y = 0; y < surface->h; ++y) {
     const int py = y - place.top;
     const int sy = py >= 0 ? py / place.scale : -1;
-    if (sy < 0 || sy >= kPictureHeight) {
+    if (tooSmall) {
+      for (int x = 0; x < surface->w; ++x) row[x] = colour[notice[static_cast<std::size_t>(y) * surface->w + x]];
+    } else if (sy < 0 || sy >= kPictureHeight) {
       std::fill(row.begin(), row.end(), black);
     } else {
       const std::uint8_t* source = &picture[sy * kPictureWidth];
@@ -281,6 +311,7 @@ std::optional<TermKey> SdlWindow::NextKey(std::optional<std::chrono::steady_cloc
   auto& sdl = s_->sdl;
   for (;;) {
     if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
+    if (gWindowDestroyed.load()) throw TerminalClosed(0);
     if (!s_->pending.empty()) {
       const TermKey key = s_->pending.front();
       s_->pending.pop_front();

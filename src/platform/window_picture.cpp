@@ -1,7 +1,10 @@
 #include "platform/window_picture.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
+#include "platform/cp866.h"
 #include "platform/vga_palette.h"
 #include "platform/window_font.h"
 
@@ -54,6 +57,27 @@ Placement PlacePicture(int windowWidth, int windowHeight) {
   p.left = (windowWidth - kPictureWidth * p.scale) / 2;
   p.top = (windowHeight - kPictureHeight * p.scale) / 2;
   return p;
+}
+
+std::vector<std::uint8_t> NoticePicture(int width, int height) {
+  width = std::max(width, 0), height = std::max(height, 0);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height, 0);
+  constexpr int kLines = std::size(kEnlargeNotice);
+  const int top = std::max(0, (height - kLines * 16) / 2);
+  for (int line = 0; line < kLines; ++line) {
+    const std::string text = Utf8ToCp866(kEnlargeNotice[line]).value_or("");
+    const int left = std::max(0, (width - static_cast<int>(text.size()) * 8) / 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const Glyph& glyph = kWindowFont[static_cast<std::uint8_t>(text[i])];
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) {
+          const int px = left + static_cast<int>(i) * 8 + x, py = top + line * 16 + y;
+          if (px < width && py < height && (glyph[y] & (0x80 >> x)))
+            pixels[static_cast<std::size_t>(py) * width + px] = 7;
+        }
+    }
+  }
+  return pixels;
 }
 
 }  // namespace vand

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -20,8 +21,8 @@ using Picture = std::array<std::uint8_t, kPictureWidth * kPictureHeight>;
 // cursor is the underline of its cell in the cell's foreground; nothing blinks.
 void DrawPicture(const DisplayState& display, Picture& picture);
 
-// The picture scaled by a whole multiple (at least 1) as large as fits, centred; in a
-// window smaller than the picture, its middle shows and the rest is cut off.
+// The picture scaled by a whole multiple (at least 1) as large as fits, centred (a window
+// smaller than the picture shows the notice instead).
 struct Placement {
   int scale = 1;
   int left = 0;  // window pixel of the picture's left edge; negative when cut off
@@ -29,6 +30,10 @@ struct Placement {
   friend bool operator==(const Placement&, const Placement&) = default;
 };
 Placement PlacePicture(int windowWidth, int windowHeight);
+
+// What a window smaller than the picture shows instead of a cut-off middle: the notice of
+// the terminal in light grey on black, line by line centred, width x height colour numbers.
+std::vector<std::uint8_t> NoticePicture(int width, int height);
 
 // The largest whole multiple of the picture that fits an area (at least 1).
 int LargestScale(int areaWidth, int areaHeight);

@@ -96,6 +96,24 @@ TEST(CommandLine, HelpLinesFitSeventyNineColumns) {
 TEST(CommandLine, UsageIsOneLineAndCannotDriveTheTerminal) {
   const std::string line = UsageLine(false, "\x1b[2J\n");
   EXPECT_EQ(line, "vandorisema: unknown argument '?[2J?'; usage: vandorisema [--window | --help | --version]\n");
+  // C1 controls (CSI 0x9B clears an 8-bit terminal), bytes that are no UTF-8, overlong
+  // forms and surrogates show as '?'; printable text of any script shows as it is.
+  const struct {
+    const char* argument;
+    const char* shown;
+  } bytes[] = {
+      {"\x9b" "2J", "?2J"},                  // a bare C1 byte
+      {"\xc2\x9b" "2J", "??2J"},            // C1 written in UTF-8
+      {"a\xff\xfe" "b", "a??b"},            // no UTF-8 at all
+      {"\xc0\xaf", "??"},                   // an overlong '/'
+      {"\xed\xa0\x80", "???"},             // a surrogate
+      {"\xd0\xb4\xd0", "д?"},              // a character cut short
+      {"--дозa", "--дозa"},
+  };
+  for (const auto& b : bytes)
+    EXPECT_EQ(UsageLine(false, b.argument),
+              std::string("vandorisema: unknown argument '") + b.shown + "'; usage: vandorisema [--window | --help | --version]\n")
+        << b.argument;
   EXPECT_EQ(UsageLine(true, "-x"), "vandorisema: непонятный аргумент «-x»; вызов: vandorisema [--window | --help | --version]\n");
 }
 

@@ -12,8 +12,11 @@
 
 #include "core/startup.h"
 #include "platform/cp866.h"
+#include "platform/files.h"
+#include "platform/printer.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
+#include "support/stand_in_lp.h"
 #include "support/temp_dir.h"
 
 namespace vand {
@@ -32,6 +35,7 @@ struct Outcome {
   std::vector<std::string> titles;
   std::vector<std::string> printed;
   TextPage screenWhilePrinting{};
+  Clock::Duration elapsed{0};  // on the virtual clock
 
   std::string Row(int row, int from = 1, int to = 80) const { return test::RowText(screen, row, from, to); }
   bool Has(int row, std::string_view text) const { return Row(row).find(text) != std::string::npos; }
@@ -60,14 +64,14 @@ struct Scenario : ::testing::Test {
     dir.CopyData("baza.dat");
     dir.CopyData("valthelp.dat");
   }
-  Outcome Play(const Script& script, PrintOutcome printing = PrintOutcome::Printed) {
+  Outcome Play(const Script& script, PrintOutcome printing = PrintOutcome::Printed, Printer* realPrinter = nullptr) {
     test::FakeTerminal term;
     test::VirtualClock clock;
     test::FakePrinter printer;
     printer.outcome = printing;
     Outcome out;
     printer.whilePrinting = [&] { out.screenWhilePrinting = term.lastText; };
-    Session s(term, clock, printer);
+    Session s(term, clock, realPrinter != nullptr ? *realPrinter : printer);
     script(term);
     try {
       RunProgram(s);
@@ -80,6 +84,7 @@ struct Scenario : ::testing::Test {
     out.bells = term.bells;
     out.titles = printer.titles;
     out.printed = printer.printed;
+    out.elapsed = clock.now;
     return out;
   }
   test::TempDir dir;
@@ -291,6 +296,29 @@ TEST_F(Scenario, APrinterThatIsMissingOrFailsIsExplainedAndTheResultsStay) {
   }
 }
 
+// An lp that never ends: Esc gives the print up and the output list comes straight back;
+// left alone, it is given up after a minute and explained as a device timeout. The
+// results stay either way.
+TEST_F(Scenario, APrintThatNeverEndsIsGivenUpByEscOrAfterAMinute) {
+  const std::string previousPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", test::StandInLp(dir, "exec /bin/sleep 1000\n").c_str(), 1);
+  LpPrinter lp(PrintMode::Raw, [] { return 0; });
+  const Outcome list = Play([](test::FakeTerminal& t) { ToOutputList(t); });
+  const auto print = [](test::FakeTerminal& t) { ToOutputList(t), t.Key(scan::kDown).Enter(); };
+
+  const Outcome escaped = Play([&](test::FakeTerminal& t) { print(t), t.Idle(2000).Esc(); }, PrintOutcome::Printed, &lp);
+  EXPECT_EQ(escaped.screen, list.screen);
+  EXPECT_LT(escaped.elapsed, list.elapsed + std::chrono::seconds(3));
+
+  const Outcome timedOut = Play(print, PrintOutcome::Printed, &lp);
+  EXPECT_TRUE(timedOut.Has(12, "Device timeout")) << timedOut.Row(12);
+  EXPECT_GE(timedOut.elapsed, list.elapsed + std::chrono::seconds(60));
+  EXPECT_LT(timedOut.elapsed, list.elapsed + std::chrono::seconds(61));
+  const Outcome after = Play([&](test::FakeTerminal& t) { print(t), t.Idle(61'000).Type("k"); }, PrintOutcome::Printed, &lp);
+  EXPECT_EQ(after.screen, list.screen);
+  setenv("PATH", previousPath.c_str(), 1);
+}
+
 TEST_F(Scenario, FileNameRules) {
   struct Case {
     const char* name;
@@ -319,6 +347,28 @@ TEST_F(Scenario, F10GivesUpSavingAndAnExistingFileIsReplaced) {
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
   EXPECT_EQ(files, 3);  // baza.dat, valthelp.dat, old.txt: no temporary file left
+}
+
+// A name that comes to reach the norms after it was accepted (a link made meanwhile, here
+// through the file layer's seam) is wrong input all the same: the alert, and the name is
+// asked for again.
+TEST_F(Scenario, ANameThatReachesTheNormsWhenWrittenIsAskedForAgain) {
+  const std::string norms = dir.Read("baza.dat");
+  bool swapped = false;
+  sys::SetBeforeWriteHook([&] {
+    if (swapped) return;
+    swapped = true;
+    std::filesystem::create_symlink("baza.dat", "res.txt");
+  });
+  const Outcome alert = Play([](test::FakeTerminal& t) { ToFileName(t), t.Type("res.txt\r"); });
+  EXPECT_TRUE(alert.Has(12, "Неправильно!")) << alert.Row(12);
+  std::filesystem::remove("res.txt");
+  swapped = false;
+  const Outcome again = Play([](test::FakeTerminal& t) { ToFileName(t), t.Type("res.txt\r").Type(" ").Type("ok.txt\r"); });
+  sys::SetBeforeWriteHook(nullptr);
+  EXPECT_EQ(dir.Read("baza.dat"), norms);
+  EXPECT_EQ(dir.Read("ok.txt"), Fixture("sheet_sodium.txt"));
+  EXPECT_TRUE(again.Has(10, "Для какого иона pасчет?"));
 }
 
 }  // namespace

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
 
 #include "errors/run_time_error.h"
+#include "support/fake_machine.h"
+#include "support/temp_dir.h"
 
 namespace vand {
 namespace {
@@ -112,6 +118,47 @@ TEST(NormsFile, GarbageAndHugeInputLoadWithoutHarm) {
   const Loaded got = Parse(million);
   EXPECT_EQ(got.error, 0);
   EXPECT_EQ(got.table.N(5, 14), 1.0f);
+}
+
+// The norms file as start-up reads it: what is not a norms file leaves every norm 0
+// with "Database needs repair", and what follows the 70th number is never read.
+TEST(NormsFile, AFileOrItemBeyondItsBoundIsRefusedAtOnce) {
+  test::TempDir dir;
+  test::CurrentDirectory here(dir.Path());
+  const auto load = [](Loaded& out) {
+    test::FakeMachine fm;
+    try {
+      LoadNormsTable(fm.m, out.table);
+    } catch (const RunTimeError& e) {
+      out.error = e.ErrorNumber();
+    }
+  };
+
+  // 20 GB of nothing, sparse: refused before a byte of it is read.
+  const int fd = ::open("baza.dat", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 20LL << 30), 0) << "the file system takes no sparse file of 20 GB";
+  ::close(fd);
+  const auto start = std::chrono::steady_clock::now();
+  Loaded huge;
+  load(huge);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(huge.error, 88);
+  EXPECT_EQ(huge.table.entries, NormsTable{}.entries);
+
+  // An item of 5000 bytes in a small file: the numbers before it do not stay.
+  dir.Write("baza.dat", "1,2," + std::string(5000, '7') + "," + Join(4, 70, ","));
+  Loaded longItem;
+  load(longItem);
+  EXPECT_EQ(longItem.error, 88);
+  EXPECT_EQ(longItem.table.entries, NormsTable{}.entries);
+
+  // Just under the bound, with the 70 numbers first: what follows is never reached.
+  dir.Write("baza.dat", Join(1, 70, ",") + "," + std::string(kNormsFileLimit - 400, '9'));
+  Loaded fine;
+  load(fine);
+  EXPECT_EQ(fine.error, 0);
+  EXPECT_EQ(fine.table.entries, Sequence().entries);
 }
 
 }  // namespace

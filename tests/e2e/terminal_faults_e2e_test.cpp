@@ -164,5 +164,32 @@ TEST_F(TerminalFaultsE2e, AWindowTooSmallShowsTheNoticeAndThenTheScreenIntact) {
   Expect("На сколько часов от суток пpоводится pасчет?");
 }
 
+// While lp takes its time the program lives: a resume after Ctrl+Z and a resize show the
+// wait box again at once, and Esc gives the print up, back to the output list.
+TEST_F(TerminalFaultsE2e, APrintThatTakesItsTimeKeepsTheScreenAliveAndEscGivesItUp) {
+  ASSERT_NO_FATAL_FAILURE(ToPrinting());
+  const std::string waitBox = pty.ScreenText();
+
+  // The program leads a session of its own, so the stop itself is passed over by the
+  // system: the terminal is given back and taken again at once, a resume all the same.
+  pty.ClearTranscript();
+  ASSERT_TRUE(pty.Signal(SIGTSTP));
+  ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return p.Transcript().find("\x1b[?1049l") != std::string::npos; },
+                          kWait))
+      << "the terminal was not given back";
+  ASSERT_TRUE(ShowsAgain(pty, waitBox, kWait)) << "not drawn again after the resume";
+
+  pty.Resize(24, 80);
+  Expect("Please enlarge the terminal");
+  pty.Resize(25, 80);
+  ASSERT_TRUE(ShowsAgain(pty, waitBox, kWait)) << "not drawn again after the resize";
+
+  pty.SendKey(Key::Escape);
+  ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return !p.Find("Печатается документ..."); }, kWait))
+      << pty.ScreenText();
+  Expect("Распечатать pезультаты");
+  EXPECT_TRUE(pty.IsRunning());
+}
+
 }  // namespace
 }  // namespace vand::test

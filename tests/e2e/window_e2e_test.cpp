@@ -6,7 +6,9 @@
 
 #include <csignal>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,7 +17,9 @@
 #include "core/closing_figure.h"
 #include "platform/window_icon.h"
 #include "platform/vga_palette.h"
+#include "support/processes.h"
 #include "support/program_end.h"
+#include "support/stand_in_lp.h"
 #include "support/temp_dir.h"
 #include "support/x_session.h"
 
@@ -205,7 +209,9 @@ TEST_F(WindowE2e, DestroyedWindowOrLostDisplayEndsWithoutACrash) {
   RunTool({"xdotool", "windowclose", program->WindowId()}, xvfb.Display());
   auto status = program->WaitExit(5s);
   ASSERT_TRUE(status.has_value()) << "still running with its window destroyed";
-  EXPECT_TRUE(status->exited) << "signal " << status->signal;
+  // The way out of a closed window, not Xlib's ending on an error.
+  EXPECT_TRUE(EndsAs(status, Exit::Code(1)));
+  EXPECT_EQ(program->Stderr(), "");
 
   program.emplace(dir.Path(), xvfb.Display());
   ASSERT_TRUE(program->WaitForWindow(10s)) << program->Stderr();
@@ -215,6 +221,51 @@ TEST_F(WindowE2e, DestroyedWindowOrLostDisplayEndsWithoutACrash) {
   ASSERT_TRUE(status.has_value()) << "still running with its display gone";
   EXPECT_TRUE(status->exited) << "signal " << status->signal;
   NoCrashReport();
+}
+
+// The close button while lp takes its time: the window is still served, and the program
+// ends at once through its own way out, lp and all it started with it.
+TEST_F(WindowE2e, CloseDuringAPrintEndsTheProgramAndTheSpooler) {
+  const std::string previousPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const auto bin = StandInLp(dir, "echo $$ > group\nexec /bin/sleep 1000\n");
+  setenv("PATH", (bin.string() + ":" + previousPath).c_str(), 1);
+  program.emplace(dir.Path(), xvfb.Display());
+  setenv("PATH", previousPath.c_str(), 1);
+  ASSERT_TRUE(program->WaitForWindow(10s)) << program->Stderr();
+  WindowProgram& w = *program;
+  Expect("нажмите любую клавишу");
+  w.Key("space");
+  Expect("Выбеpите возpаст");
+  w.Key("End");
+  w.Key("Return");
+  Expect("Введите массу тела");
+  w.Type("70");
+  w.Key("Return");
+  Expect("На сколько часов");
+  w.Type("12");
+  w.Key("Return");
+  Expect("Для какого иона");
+  w.Key("Down");  // sodium
+  w.Key("Return");
+  Expect("концентpацию");
+  w.Type("130");
+  w.Key("Return");
+  w.Key("space");
+  Expect("Распечатать pезультаты");
+  w.Key("Down");
+  w.Key("Return");
+  Expect("Печатается документ...");
+
+  program->RequestClose();
+  EXPECT_TRUE(EndsAs(program->WaitExit(5s), Exit::Code(1))) << "the close was not acted on during the print";
+  EXPECT_EQ(program->Stderr(), "");
+  NoCrashReport();
+  const int group = std::stoi(dir.Read("group"));
+  const auto gone = std::chrono::steady_clock::now() + 5s;
+  while (!LiveProcesses([&](const ProcessStat& p) { return p.group == group; }).empty() &&
+         std::chrono::steady_clock::now() < gone)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(LiveProcesses([&](const ProcessStat& p) { return p.group == group; }).empty());
 }
 
 TEST(WindowWithoutDisplay, SaysSoAndEnds) {

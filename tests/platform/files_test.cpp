@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,12 +17,14 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "errors/file_io.h"
 #include "output/output_results.h"
+#include "platform/data_places.h"
 #include "platform/files.h"
 #include "support/processes.h"
 #include "support/temp_dir.h"
@@ -289,12 +292,188 @@ TEST_F(Files, TheProgramsOwnFilesAreReachedByAnyName) {
   fs::create_hard_link("valthelp.dat", "sub/help");
   fs::create_symlink("../valt-!!!.err", "sub/report");  // the report is not there yet
   const std::string absolute = (dir / "baza.dat").string();
+  const std::vector<std::string> own = OwnFiles(DataFiles{});
   for (const std::string& name : {std::string("baza.dat"), std::string("./baza.dat"), std::string("sub/../valthelp.dat"),
                                   std::string("norms"), std::string("sub/help"), std::string("valt-!!!.err"),
                                   std::string("sub/report"), absolute})
-    EXPECT_TRUE(IsOwnFile(name)) << name;
+    EXPECT_TRUE(IsOwnFile(name, own)) << name;
   for (const char* name : {"res.txt", "sub/baza.dat", "sub", "nodir/baza.dat", "/dev/null"})
-    EXPECT_FALSE(IsOwnFile(name)) << name;
+    EXPECT_FALSE(IsOwnFile(name, own)) << name;
+}
+
+std::string Listing(const std::vector<std::string>& argv) {
+  const test::ProgramRun run = test::RunProgram(argv, test::EnvironmentWith({}), std::chrono::seconds(10));
+  return run.Succeeded() ? run.output : "(" + argv[0] + " failed)";
+}
+
+// The norms and the help found outside the working directory are the program's own as
+// much as those in it: in the user's data directory and in the installed prefix.
+TEST_F(Files, OwnFilesFoundElsewhereAreKeptFromEverySaveName) {
+  fs::create_directories(dir / "xdg/vandorisema");
+  fs::create_directories(dir / "prefix/bin");
+  fs::create_directories(dir / "prefix/share/vandorisema");
+  const DataEnvironment env{(dir / "xdg").string(), "", std::nullopt, (dir / "prefix/bin/vandorisema").string()};
+  const DataFiles places{DataDirectories(env)};
+  const std::vector<std::string> own = OwnFiles(places);
+  dir.Write("xdg/vandorisema/baza.dat", "user norms");
+  dir.Write("prefix/share/vandorisema/baza.dat", "installed norms");
+  dir.Write("prefix/share/vandorisema/valthelp.dat", "installed help");
+  fs::create_symlink(dir / "xdg/vandorisema/baza.dat", "user");
+  fs::create_hard_link(dir / "prefix/share/vandorisema/baza.dat", "installed");
+  fs::create_symlink(dir / "prefix/share/vandorisema/valthelp.dat", "help");
+  fs::create_symlink(dir / "xdg/vandorisema/valthelp.dat", "newhelp");  // not there yet
+  for (const char* name : {"user", "installed", "help", "newhelp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(IsOwnFile(name, own));
+    EXPECT_FALSE(SaveSheetAs(name, kSheet, own));
+  }
+  EXPECT_EQ(dir.Read("xdg/vandorisema/baza.dat"), "user norms");
+  EXPECT_EQ(dir.Read("prefix/share/vandorisema/baza.dat"), "installed norms");
+  EXPECT_EQ(dir.Read("prefix/share/vandorisema/valthelp.dat"), "installed help");
+  EXPECT_FALSE(fs::exists(dir / "xdg/vandorisema/valthelp.dat"));
+  EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
+  EXPECT_TRUE(SaveSheetAs("res.txt", kSheet, own));
+}
+
+// The name is changed between the check and the write, through the file layer's seam:
+// what is written is what was checked, or nothing.
+TEST_F(Files, ANameChangedBetweenCheckAndWriteNeverReachesAnOwnFile) {
+  struct Swap {
+    const char* what;
+    std::function<void()> before;  // the target as it is when the name is accepted
+    std::function<void()> swap;
+    const char* name;
+  };
+  const Swap swaps[] = {
+      {"a new name made a link", [] {}, [] { fs::create_symlink("baza.dat", "res.txt"); }, "res.txt"},
+      {"a file made a link",
+       [] { std::ofstream("res.txt") << "old"; },
+       [] {
+         fs::remove("res.txt");
+         fs::create_symlink("baza.dat", "res.txt");
+       },
+       "res.txt"},
+      {"a hard-linked file made a hard link to the norms",
+       [] {
+         std::ofstream("res.txt") << "old";
+         fs::create_hard_link("res.txt", "res2.txt");
+       },
+       [] {
+         fs::remove("res.txt");
+         fs::create_hard_link("baza.dat", "res.txt");
+       },
+       "res.txt"},
+      {"the directory on the path made a link to the norms' one",
+       [] { fs::create_directory("sub"); },
+       [] {
+         fs::rename("sub", "sub.old");
+         fs::create_symlink(".", "sub");
+       },
+       "sub/baza.dat"},
+  };
+  const std::vector<std::string> own = OwnFiles(DataFiles{});
+  for (const Swap& s : swaps) {
+    SCOPED_TRACE(s.what);
+    test::TempDir d;
+    test::CurrentDirectory here(d.Path());
+    d.Write("baza.dat", "norms");
+    s.before();
+    ASSERT_FALSE(IsOwnFile(s.name, own));
+    bool swapped = false;
+    sys::SetBeforeWriteHook([&] {
+      if (!swapped) s.swap();
+      swapped = true;
+    });
+    bool saved = true;
+    EXPECT_NO_THROW(saved = SaveSheetAs(s.name, kSheet, own));
+    sys::SetBeforeWriteHook(nullptr);
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(d.Read("baza.dat"), "norms");
+    if (fs::exists(d / "sub.old")) {
+      EXPECT_TRUE(saved);  // into the directory that was checked
+      EXPECT_EQ(d.Read("sub.old/baza.dat"), kSheet);
+    } else {
+      EXPECT_FALSE(saved);
+    }
+    EXPECT_EQ(Temporaries(d.Path()), std::vector<std::string>{});
+  }
+}
+
+// The ACL and the extended attributes stay, and the mode bits with them: the ACL's mask
+// is no write permission for the group.
+TEST_F(Files, AReplacedFileKeepsItsAclAndExtendedAttributes) {
+  dir.Write("f", "old");
+  fs::permissions(dir / "f", static_cast<fs::perms>(0640));
+  const test::ProgramRun acl = test::RunProgram({"setfacl", "-m", "u:65534:rw", (dir / "f").string()},
+                                                test::EnvironmentWith({}), std::chrono::seconds(10), true);
+  if (!acl.Succeeded()) GTEST_SKIP() << "no ACL on this file system, or no setfacl (package acl): " << acl.output;
+  if (::setxattr((dir / "f").c_str(), "user.origin", "ward 3", 6, 0) != 0)
+    GTEST_SKIP() << "no user extended attributes on this file system";
+  const std::string aclBefore = Listing({"getfacl", "-p", (dir / "f").string()});
+  const std::string attrBefore = Listing({"getfattr", "-d", (dir / "f").string()});
+  const mode_t modeBefore = ModeOf(dir / "f");
+  const ino_t inodeBefore = InodeOf(dir / "f");
+  ASSERT_EQ(SaveError("f"), 0);
+  EXPECT_NE(InodeOf(dir / "f"), inodeBefore);  // replaced, not written in place
+  EXPECT_EQ(dir.Read("f"), kSheet);
+  EXPECT_EQ(Listing({"getfacl", "-p", (dir / "f").string()}), aclBefore);
+  EXPECT_EQ(Listing({"getfattr", "-d", (dir / "f").string()}), attrBefore);
+  EXPECT_EQ(ModeOf(dir / "f"), modeBefore);
+  EXPECT_NE(aclBefore.find("user:nobody:rw-"), std::string::npos) << aclBefore;
+}
+
+// Under a file-size limit (a full disk) the hard-linked file written in place keeps its
+// old content under every name; a file too large to keep a copy of is refused.
+TEST_F(Files, AFailedWriteInPlaceLeavesTheOldContent) {
+  dir.Write("h1", "previous");
+  fs::create_hard_link(dir / "h1", dir / "h2");
+  const int result = InChild([] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{500, 500};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return SaveError("h1");
+  });
+  EXPECT_EQ(result, 61);  // "Disk full"
+  EXPECT_EQ(dir.Read("h1"), "previous");
+  EXPECT_EQ(dir.Read("h2"), "previous");
+
+  const std::string large(sys::kInPlaceLimit + 1, 'L');
+  dir.Write("big", large);
+  fs::create_hard_link(dir / "big", dir / "big2");
+  EXPECT_EQ(SaveError("big"), 73);  // "Feature unavailable"
+  EXPECT_EQ(dir.Read("big2"), large);
+  EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
+}
+
+// A sticky directory lets nobody rename over another's file, but a file that anyone may
+// write is written in place there.
+TEST_F(Files, AnothersWritableFileInAStickyDirectoryIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of another user needs root to make";
+  fs::permissions(dir.Path(), static_cast<fs::perms>(01777));
+  dir.Write("f", "old");
+  ASSERT_EQ(::chown((dir / "f").c_str(), 65534, 65534), 0);
+  fs::permissions(dir / "f", static_cast<fs::perms>(0666));
+  const int result = InChild([&] {
+    if (::setgid(65533) != 0 || ::setuid(65533) != 0) return 100;
+    return SaveError((dir / "f").string());
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(dir.Read("f"), kSheet);
+  struct stat st{};
+  ASSERT_EQ(::stat((dir / "f").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
+}
+
+// The temporary name beside a file of 250 bytes' name still fits NAME_MAX.
+TEST_F(Files, ALinkToAFileWithALongNameIsReplaced) {
+  const std::string longName(250, 'n');
+  dir.Write(longName, "old");
+  fs::create_symlink(longName, dir / "l");
+  EXPECT_EQ(SaveError("l"), 0);
+  EXPECT_EQ(dir.Read(longName), kSheet);
+  EXPECT_TRUE(fs::is_symlink(dir / "l"));
+  EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -192,5 +192,39 @@ TEST_F(LpPrinterTest, AStopEndsAnLpThatReadsNothing) {
   EXPECT_EQ(LiveMembersOfGroup(group), 0u);
 }
 
+// The caller's wait takes the place of the printer's sleeps: when it gives up, or throws
+// (a stop, a closed window), lp and all it started are ended at once.
+TEST_F(LpPrinterTest, AWaitThatGivesUpEndsLpWithAllItStarted) {
+  StandIn("echo $$ > group\n/bin/sleep 1000\n");
+  LpPrinter printer(PrintMode::Raw);
+  struct Case {
+    bool throws;
+  };
+  for (const Case c : {Case{false}, Case{true}}) {
+    std::filesystem::remove(dir / "group");
+    int waits = 0;
+    const PrintWait wait = [&](std::chrono::milliseconds d) {
+      ++waits;
+      std::this_thread::sleep_for(d);
+      if (dir.Read("group").empty()) return true;  // lp has not settled yet
+      if (c.throws) throw TerminalClosed(0);
+      return false;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    if (c.throws) {
+      EXPECT_THROW(printer.Print("t", "sheet", wait), TerminalClosed);
+    } else {
+      EXPECT_EQ(printer.Print("t", "sheet", wait), PrintOutcome::GivenUp);
+    }
+    EXPECT_GT(waits, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    const int group = std::stoi(dir.Read("group"));
+    const auto gone = std::chrono::steady_clock::now() + 5s;
+    while (LiveMembersOfGroup(group) > 0 && std::chrono::steady_clock::now() < gone)
+      std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(LiveMembersOfGroup(group), 0u) << "throws " << c.throws;
+  }
+}
+
 }  // namespace
 }  // namespace vand

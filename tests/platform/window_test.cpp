@@ -4,11 +4,10 @@
 
 #include "platform/sdl_window.h"
 
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -177,6 +176,34 @@ TEST_F(WindowTest, ResizedWindowScalesByWholeMultiplesCentredOnBlack) {
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 400);
   ExpectCell(25, 80, "я"_cp[0], 15, 1);
+}
+
+// Smaller than the picture, the window shows the terminal's notice, in the font, light
+// grey on black and centred, and nothing of the screen; large enough again, the screen.
+// The window keeps itself at 640 x 400 at least; a window manager that shrinks it all the
+// same gets the notice of the terminal, never a cut-off screen.
+TEST(WindowNotice, ATooSmallWindowShowsTheNoticeOfTheTerminal) {
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{639, 400}, Size{640, 399}, Size{320, 200}}) {
+    const std::vector<std::uint8_t> notice = NoticePicture(size.w, size.h);
+    ASSERT_EQ(notice.size(), static_cast<std::size_t>(size.w * size.h));
+    // "Please enlarge the terminal", the fourth of five lines of 16 pixels.
+    const std::string_view line = "Please enlarge the terminal";
+    const int left = (size.w - static_cast<int>(line.size()) * 8) / 2, top = (size.h - 5 * 16) / 2 + 3 * 16;
+    int wrong = 0;
+    for (std::size_t i = 0; i < line.size(); ++i)
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) {
+          const bool lit = kWindowFont[static_cast<std::uint8_t>(line[i])][y] & (0x80 >> x);
+          const int px = left + static_cast<int>(i) * 8 + x, py = top + y;
+          if (notice[static_cast<std::size_t>(py * size.w + px)] != (lit ? 7 : 0)) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << size.w << " x " << size.h;
+    EXPECT_EQ(std::count_if(notice.begin(), notice.end(), [](std::uint8_t c) { return c != 0 && c != 7; }), 0)
+        << size.w << " x " << size.h << ": only light grey on black";
+  }
 }
 
 TEST(WindowPlacement, WholeMultiplesCentred) {

@@ -57,7 +57,7 @@ std::optional<TermKey> FakeTerminal::ReadKey(bool wait) {
   return key;
 }
 
-PrintOutcome FakePrinter::Print(std::string_view title, std::string_view sheet) {
+PrintOutcome FakePrinter::Print(std::string_view title, std::string_view sheet, const PrintWait&) {
   if (whilePrinting) whilePrinting();
   titles.emplace_back(title);
   printed.emplace_back(sheet);

@@ -68,7 +68,7 @@ class FakeTerminal final : public Terminal {
 // A printer that keeps what it was given.
 class FakePrinter final : public Printer {
  public:
-  PrintOutcome Print(std::string_view title, std::string_view sheet) override;
+  PrintOutcome Print(std::string_view title, std::string_view sheet, const PrintWait& wait = {}) override;
   PrintOutcome outcome = PrintOutcome::Printed;
   std::function<void()> whilePrinting;  // called as each job is handed over
   std::vector<std::string> titles;   // CP866, one a job
