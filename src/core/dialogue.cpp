@@ -57,11 +57,11 @@ class Dialogue {
  private:
   enum class ListAnswer { Chosen, Back, Escape };
 
-  void Accessory(char marker, HelpTopic topic) { HandleAccessoryKey(m_, marker, topic, true); }
+  void Accessory(char marker, HelpTopic topic) { HandleAccessoryKey(m_, marker, topic); }
 
+  // A list centred on the screen, one row for each item inside its frame.
   void SetUpList(int top, int width, int itemCount) {
-    ListViewState& l = m_.list;
-    l.top = top, l.width = width, l.left = (80 - width) / 2 + 1, l.itemCount = itemCount, l.height = itemCount + 2;
+    SetListWindow(m_.list, {top, (kColumns - width) / 2 + 1, width, itemCount + 2}, itemCount);
   }
 
   void WriteTitleBox(int column, int firstRow, std::string_view top, std::string_view middle,
@@ -73,7 +73,7 @@ class Dialogue {
   ListAnswer ListLoop(HelpTopic topic, bool f10Leaves) {
     ErrorLineMark mark(m_.errorLine, error_line::kConsultation);
     static constexpr char kStepKeys[] = {kEnterChar, kEscChar, kF10Marker, '\0'};
-    const char key = RunListLoop(m_, topic, [this](char marker, HelpTopic t, bool) { Accessory(marker, t); }, kStepKeys);
+    const char key = RunListLoop(m_, topic, [this](char marker, HelpTopic t) { Accessory(marker, t); }, kStepKeys);
     if (key == kEnterChar) return ListAnswer::Chosen;
     if (key == kF10Marker && !f10Leaves) return ListAnswer::Back;
     return ListAnswer::Escape;
@@ -209,7 +209,7 @@ class Dialogue {
     const DoseResult result = Computed();
     ShowResults(m_, s_.norms, input_, result);
     OutputResults(m_, s_.norms, input_, result, s_.printer,
-                  [this](char marker, HelpTopic topic, bool keep) { HandleAccessoryKey(m_, marker, topic, keep); });
+                  [this](char marker, HelpTopic topic) { HandleAccessoryKey(m_, marker, topic); });
     return Step::Ion;
   }
 

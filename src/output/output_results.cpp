@@ -86,7 +86,7 @@ bool Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& acces
     SetKeyMarkers(c, true);
     const std::string answer = PromptBox(m, kPromptBoxColours, kFileNameBox, "Введите название файла? "_cp);
     if (IsAccessoryKey(answer)) {
-      accessoryKey(answer[0], kFileNameTopic, false);
+      accessoryKey(answer[0], kFileNameTopic);
       continue;
     }
     if (IsKey(answer, kF10Marker)) return true;
