@@ -18,7 +18,7 @@ namespace vand {
 
 namespace {
 
-enum class OutputChoice { None = 1, Print = 2, Save = 3 };
+enum class OutputChoice { None, Print, Save };
 
 constexpr Rect kFileNameBox{7, 10, 40, 3};
 
@@ -38,9 +38,9 @@ OutputChoice ChooseOutput(Machine& m, const AccessoryKeyHandler& accessoryKey) {
   list.items[2] = std::string("Распечатать pезультаты"_cp);
   list.items[3] = std::string("Сохpанить pезультаты в файле"_cp);
   DrawListFrame(m);
-  static constexpr char kStepKeys[] = {kEnterChar, kEscChar, kF10Marker, '\0'};
-  if (RunListLoop(m, kOutputListTopic, accessoryKey, kStepKeys) == kEnterChar)
-    return static_cast<OutputChoice>(list.selected + 1);
+  // What each item of the list, from the top, chooses.
+  static constexpr OutputChoice kChoices[] = {OutputChoice::None, OutputChoice::Print, OutputChoice::Save};
+  if (RunListLoop(m, kOutputListTopic, accessoryKey, kListStepKeys) == kEnterChar) return kChoices[list.selected];
   return OutputChoice::None;  // F10 or Esc
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ui/accessory_handler.h"
+#include "ui/keys.h"
 #include "ui/machine.h"
 #include "ui/screen_kit.h"
 
@@ -32,6 +33,9 @@ ListMove MoveListSelection(const ListViewState& list, Key key);
 // Sets the list's window from its rectangle and its number of items; the items, the
 // selection and the first shown item are left to the step.
 void SetListWindow(ListViewState& list, const Rect& window, int itemCount);
+
+// The keys a dialogue's list step takes: Enter chooses, Esc leaves, F10 goes one step back.
+inline constexpr char kListStepKeys[] = {kEnterChar, kEscChar, kF10Marker, '\0'};
 
 // The loop of a list step: draws the items and waits for a key; extended keys move the
 // highlight, the markers of F1, F2 and F3 open the step's accessories, and every other
