@@ -43,7 +43,7 @@ std::optional<std::string> HandleRunTimeError(Machine& m, const RunTimeError& fa
   const std::int16_t errorNumber = failure.ErrorNumber();
   // The marks keep their number while a failure unwinds, so the tracker still tells where
   // the failure arose.
-  const std::uint16_t errorLine = failure.ErrorLine() != 0 ? failure.ErrorLine() : m.errorLine.Current();
+  const std::uint16_t errorLine = m.errorLine.Current();
   try {
     ErrorLineMark mark(m.errorLine, error_line::kStartUp);
     if (const ErrorExplanation* row = FindExplanation(errorNumber)) {
