@@ -16,6 +16,9 @@ namespace vand {
 
 namespace {
 
+constexpr int kHelpRecordSize = 71;
+constexpr int kHelpTextRows = 15;
+
 constexpr Rect kWindow{5, 4, 73, 17};
 constexpr int kTextColumn = 6;
 // Frame and text alike; the light magenta background shows magenta.

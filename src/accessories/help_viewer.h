@@ -11,9 +11,7 @@
 
 namespace vand {
 
-inline constexpr int kHelpRecordSize = 71;
 inline constexpr int kHelpLineLength = 69;
-inline constexpr int kHelpTextRows = 15;
 
 // The help window's own state: how many lines the topic has and the first one shown.
 struct HelpWindowState {

@@ -8,6 +8,10 @@ namespace vand {
 
 namespace {
 
+// The message rows of the alert box.
+constexpr int kAlertFirstRow = 12;
+constexpr int kAlertSecondRow = 13;
+
 constexpr int kAlertFrameWidth = 42;
 
 // A row of the alert box: its frame with a blank cell either side.
