@@ -5,21 +5,27 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-# The Debian tools (debhelper, lintian, the desktop's and AppStream's validators) are for the
-# tests of the installed files and of the package; zlib, CUPS
-# with its filters, poppler and a font with Cyrillic and box drawing for the printing tests
-# against a print scheduler of their own; SDL2, the code-page font, Xvfb, xdotool and
-# ImageMagick for the window and its tests; the JSON library for --dose --json; acl and attr
-# to give a saved-over file an ACL and extended attributes.
-PACKAGES := cmake g++ make pkg-config python3 libncurses-dev libgtest-dev libvterm-dev nlohmann-json3-dev \
-  lintian desktop-file-utils appstream groff man-db libxml2-utils dpkg-dev debhelper file gzip \
+# What building and running the program need: the compiler and CMake, ncurses, SDL2's
+# headers and the code-page font of the window, python3 for the closing figure, gzip for
+# the manual pages, the JSON library for --dose --json.
+RUN_PACKAGES := cmake g++ make pkg-config python3 gzip libncurses-dev libsdl2-dev console-cyrillic \
+  nlohmann-json3-dev
+# What the tests add: googletest and libvterm; the Debian tools (debhelper, lintian, the
+# desktop's and AppStream's validators) for the tests of the installed files and of the
+# package; zlib, CUPS with its filters, poppler and a font with Cyrillic and box drawing for
+# the printing tests against a print scheduler of their own; X11, Xvfb, xdotool and
+# ImageMagick for the window's tests; acl and attr to give a saved-over file an ACL and
+# extended attributes.
+TEST_PACKAGES := libgtest-dev libvterm-dev \
+  lintian desktop-file-utils appstream groff man-db libxml2-utils dpkg-dev debhelper file \
   zlib1g-dev cups cups-client cups-bsd cups-filters poppler-utils fonts-dejavu-core \
-  libsdl2-dev console-cyrillic libx11-dev xvfb xdotool imagemagick acl attr
+  libx11-dev xvfb xdotool imagemagick acl attr
+PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES)
 PACKAGE_PACKAGES := debhelper cmake g++ make pkg-config libncurses-dev libsdl2-dev libx11-dev \
   console-cyrillic nlohmann-json3-dev dpkg-dev file gzip
 BENCH_PACKAGES := dialog whiptail
 
-.PHONY: all deps configure build run test bench soak clean install package windows windows-test
+.PHONY: all deps configure build run unit test bench soak clean install package windows windows-test
 
 all: build
 
@@ -27,12 +33,18 @@ deps:
 	@sh tools/ensure-packages.sh $(PACKAGES)
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DVAND_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# `make run` needs neither the tests' packages nor their build: a build directory made by
+# it leaves the tests out until `make test` asks for them; one that has them keeps them.
+run:
+	@sh tools/ensure-packages.sh $(RUN_PACKAGES)
+	@if [ -f $(BUILD_DIR)/CMakeCache.txt ]; then cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null; \
+	else cmake -S . -B $(BUILD_DIR) -DVAND_TESTS=OFF $(CMAKE_FLAGS) >/dev/null; fi
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vandorisema
 	@mkdir -p run
 	@for f in data/baza.dat data/valthelp.dat; do \
 	  if [ -f "$$f" ] && [ ! -e "run/$$(basename $$f)" ]; then cp "$$f" run/; fi; \
@@ -41,6 +53,10 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Only the fast unit tests: no real terminal, window, print scheduler or package.
+unit: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L unit
 
 bench: configure
 	@sh tools/ensure-packages.sh $(BENCH_PACKAGES)

@@ -11,4 +11,4 @@ add_custom_command(
   COMMENT "Generating the closing figure's points from tools/closing_figure.py"
   VERBATIM)
 add_custom_target(closing_figure_points ALL DEPENDS ${VAND_FIGURE_GENERATED})
-vand_tests_need(closing_figure_points)
+list(APPEND VAND_TESTS_NEED closing_figure_points)

@@ -16,4 +16,4 @@ add_custom_command(
   VERBATIM)
 add_custom_target(help_file ALL DEPENDS ${VAND_HELP_FILE})
 # The tests compare the generated file with the committed data/valthelp.dat.
-vand_tests_need(help_file)
+list(APPEND VAND_TESTS_NEED help_file)

@@ -15,4 +15,4 @@ add_custom_command(
   COMMENT "Drawing the icon from the closing figure"
   VERBATIM)
 add_custom_target(icon ALL DEPENDS ${VAND_ICON_FILE})
-target_sources(vandorisema_core PRIVATE ${VAND_WINDOW_ICON_SOURCE})
+target_sources(vand_platform PRIVATE ${VAND_WINDOW_ICON_SOURCE})

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <string>
 #include <string_view>
+#include <utility>
 
 #include "calc/number_picture.h"
 #include "platform/cp866.h"
@@ -18,25 +18,13 @@ constexpr int kSignColumn = 53;
 constexpr std::size_t kMaxOperandLength = 16;
 constexpr int kMaxWholeDigits = 9;
 
-// One opening of the calculator; nothing of it survives the closing.
-struct CalculatorState {
-  char endingKey = 0;          // "+", "-", "*", "/", Enter or Esc that ended the latest operand; 0 for none
-  char previousEndingKey = 0;  // the ending key of the operand before the one being typed
-  char operation = 0;          // "+", "-", "*", "/", or Enter while the chain has no operator
-  double firstOperand = 0;     // as typed, or the last result
-  double secondOperand = 0;
-  double lastSecondOperand = 0;  // repeated by Enter on an empty operand
-  double result = 0;
-};
-
 bool IsOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/'; }
 
-// The sign cell shows the key that ended the latest operand, "=" for Enter.
-void WriteSign(Console& c, char endingKey) {
-  c.SetColour(DosColour::Yellow, DosColour::LightRed);
-  if (endingKey == 0) return;
-  c.WriteAt(kDisplayRow, kSignColumn, std::string(1, endingKey == kEnterChar ? '=' : endingKey));
-}
+// The key that ends an operand.
+bool IsEndingKey(char c) { return IsOperator(c) || c == kEnterChar || c == kEscChar; }
+
+// The digits, ".", "+", "-", "*", "/", Enter and Esc.
+bool IsCalculatorKey(char c) { return (c >= '0' && c <= '9') || c == '.' || IsEndingKey(c); }
 
 // Digits of the whole-number part of the operand's value; leading zeros do not count.
 int WholeDigits(std::string_view operand) {
@@ -52,50 +40,103 @@ double OperandValue(std::string_view operand) {
   return value;
 }
 
-// The digits, ".", "+", "-", "*", "/", Enter and Esc.
-bool IsCalculatorKey(char c) {
-  return (c >= '0' && c <= '9') || c == '.' || IsOperator(c) || c == kEnterChar || c == kEscChar;
+bool Refused(std::string_view operand, char digitOrPoint) {
+  if (digitOrPoint == '.') return operand.find('.') != std::string_view::npos;
+  return WholeDigits(operand) >= kMaxWholeDigits || operand.size() >= kMaxOperandLength;
 }
 
-int CountDecimalPoints(std::string_view operand) {
-  int points = 0;
-  for (char ch : operand) points += ch == '.';
-  return points;
-}
-
-// Reads one operand into `operand` and leaves the key that ended it in state.endingKey.
-void ReadOperand(Machine& m, CalculatorState& state, std::string& operand) {
-  ErrorLineMark mark(m.errorLine, error_line::kKeysAndBars);
-  Console& c = m.console;
-  operand.clear();
-  for (;;) {
-    // An extended key arrives as code 0 and then its scan code, and each is refused on
-    // its own; a function key arrives as its marker alone.
-    const char ch = static_cast<char>(c.ReadChar());
-    if (!IsCalculatorKey(ch)) {
-      c.Beep();
-      continue;
+// The operand just ended by `ending` applied to the chain: the next result.
+CalculatorEffects Compute(CalculatorState& s, std::string_view operand, char ending) {
+  CalculatorEffects e;
+  // An Enter leaves the operation in force, so that it is repeated.
+  if (IsOperator(s.previousEndingKey)) s.operation = s.previousEndingKey;
+  double second = OperandValue(operand);
+  if (operand.empty() && ending == kEnterChar) {
+    if (IsOperator(s.previousEndingKey)) {
+      second = s.firstOperand;  // 5 * Enter squares 5
+    } else {
+      second = s.lastSecondOperand;  // the last operation once more on the last result
+      s.firstOperand = s.result;
     }
-    if (IsOperator(ch) || ch == kEnterChar || ch == kEscChar) {
-      state.endingKey = ch;
-      WriteSign(c, ch);
-      return;
-    }
-    const bool refused = ch == '.' ? CountDecimalPoints(operand) >= 1
-                                   : WholeDigits(operand) >= kMaxWholeDigits || operand.size() >= kMaxOperandLength;
-    if (refused) {
-      c.Beep();
-      continue;
-    }
-    operand += ch;
-    DrawCalculator(m);
-    c.SetColour(DosColour::Blue, DosColour::Cyan);
-    c.WriteAt(kDisplayRow, kDisplayColumn, operand);
-    WriteSign(c, state.endingKey);
   }
+  const double x = s.firstOperand;
+  double y = second;
+  switch (s.operation) {
+    case '+': s.result = x + y; break;
+    case '-': s.result = x - y; break;
+    case '*': s.result = x * y; break;
+    case '/':
+      if (y == 0) {
+        e.beep = true;
+        y = 1e-10;
+      }
+      s.result = x / y;
+      break;
+    default: break;  // no operator in the chain yet: the result stays
+  }
+  if (!std::isfinite(s.result)) {
+    e.overflow = true;
+    return e;
+  }
+  e.redraw = true;
+  e.display = NumberPicture(s.result, "#########.######");
+  e.sign = ending;
+  s.lastSecondOperand = second;
+  s.previousEndingKey = ending;
+  // The result goes on to the next step as the full double, not as its printed text.
+  s.firstOperand = s.result;
+  return e;
+}
+
+// The sign cell shows the key that ended the latest operand, "=" for Enter.
+void WriteSign(Console& c, char endingKey) {
+  c.SetColour(DosColour::Yellow, DosColour::LightRed);
+  if (endingKey == 0) return;
+  c.WriteAt(kDisplayRow, kSignColumn, std::string(1, endingKey == kEnterChar ? '=' : endingKey));
+}
+
+void Show(Machine& m, const CalculatorEffects& e) {
+  Console& c = m.console;
+  if (e.beep) c.Beep();
+  if (e.redraw) DrawCalculator(m);
+  if (!e.display.empty()) {
+    c.SetColour(DosColour::Blue, DosColour::Cyan);
+    // A result too wide for the field runs on over the frame and stops at the end of
+    // the row.
+    c.WriteAt(kDisplayRow, kDisplayColumn, std::string_view(e.display).substr(0, kColumns - kDisplayColumn + 1));
+  }
+  if (e.sign != 0 || e.redraw) WriteSign(c, e.sign);
 }
 
 }  // namespace
+
+CalculatorEffects StepCalculator(CalculatorState& s, char key) {
+  if (!IsCalculatorKey(key)) return {.beep = true};
+  if (!IsEndingKey(key)) {
+    if (Refused(s.operand, key)) return {.beep = true};
+    s.operand += key;
+    return {.redraw = true, .display = s.operand, .sign = s.endingKey};
+  }
+  const std::string operand = std::exchange(s.operand, {});
+  s.endingKey = key;
+  if (!s.inChain) {
+    if (key == kEscChar) return {.close = true, .sign = key};
+    if (operand.empty()) {  // the chain starts again
+      s.endingKey = 0;
+      return {.beep = true, .redraw = true};
+    }
+    s.firstOperand = OperandValue(operand);
+    s.previousEndingKey = s.operation = key;
+    s.inChain = true;
+    return {.sign = key};
+  }
+  if (key == kEscChar) {  // a new chain, which keeps the last result and operation
+    s.inChain = false;
+    s.endingKey = 0;
+    return {.redraw = true};
+  }
+  return Compute(s, operand, key);
+}
 
 void DrawCalculator(Machine& m) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
@@ -112,66 +153,21 @@ void DrawCalculator(Machine& m) {
 
 void RunCalculator(Machine& m) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
-  Console& c = m.console;
-  CalculatorState s;
-  std::string first, second;
-  for (;;) {  // a new chain
-    DrawCalculator(m);
-    s.endingKey = 0;
-    ReadOperand(m, s, first);
-    if (s.endingKey == kEscChar) return;
-    if (first.empty()) {
-      c.Beep();
-      continue;
+  CalculatorState state;
+  DrawCalculator(m);
+  for (;;) {
+    char key;
+    {
+      ErrorLineMark reading(m.errorLine, error_line::kKeysAndBars);
+      key = static_cast<char>(m.console.ReadChar());
     }
-    s.firstOperand = OperandValue(first);
-    s.previousEndingKey = s.operation = s.endingKey;
-
-    for (;;) {  // one result for every further operand
-      ReadOperand(m, s, second);
-      if (s.endingKey == kEscChar) break;
-      const char ending = s.endingKey;
-      // An Enter leaves the operation in force, so that it is repeated.
-      if (IsOperator(s.previousEndingKey)) s.operation = s.previousEndingKey;
-      s.secondOperand = OperandValue(second);
-      if (second.empty() && ending == kEnterChar) {
-        if (IsOperator(s.previousEndingKey)) {
-          s.secondOperand = s.firstOperand;  // 5 * Enter squares 5
-        } else {
-          s.secondOperand = s.lastSecondOperand;  // the last operation once more on the last result
-          s.firstOperand = s.result;
-        }
-      }
-      const double x = s.firstOperand;
-      double y = s.secondOperand;
-      switch (s.operation) {
-        case '+': s.result = x + y; break;
-        case '-': s.result = x - y; break;
-        case '*': s.result = x * y; break;
-        case '/':
-          if (y == 0) {
-            c.Beep();
-            y = 1e-10;
-          }
-          s.result = x / y;
-          break;
-        default: break;  // no operator in the chain yet: the result stays
-      }
-      if (!std::isfinite(s.result)) throw RunTimeError(6);
-
-      DrawCalculator(m);
-      c.SetColour(DosColour::Blue, DosColour::Cyan);
-      // A result too wide for the field runs on over the frame and stops at the end of
-      // the row.
-      const std::string text = NumberPicture(s.result, "#########.######");
-      c.WriteAt(kDisplayRow, kDisplayColumn, std::string_view(text).substr(0, kColumns - kDisplayColumn + 1));
-      WriteSign(c, ending);
-
-      s.lastSecondOperand = s.secondOperand;
-      s.previousEndingKey = ending;
-      // The result goes on to the next step as the full double, not as its printed text.
-      s.firstOperand = s.result;
+    const CalculatorEffects effects = StepCalculator(state, key);
+    if (effects.overflow) {
+      if (effects.beep) m.console.Beep();
+      throw RunTimeError(6);
     }
+    Show(m, effects);
+    if (effects.close) return;
   }
 }
 

@@ -16,6 +16,9 @@ namespace vand {
 
 namespace {
 
+constexpr int kHelpRecordSize = 71;
+constexpr int kHelpTextRows = 15;
+
 constexpr Rect kWindow{5, 4, 73, 17};
 constexpr int kTextColumn = 6;
 // Frame and text alike; the light magenta background shows magenta.
@@ -44,26 +47,23 @@ std::vector<std::string> LoadTopic(std::optional<InputFile>& file, const HelpTop
   return lines;
 }
 
-// Moves the help window's first shown line by the extended key in lastKey; any other
-// extended key beeps.
-void ScrollHelp(Machine& m) {
-  ErrorLineMark mark(m.errorLine, error_line::kPollsAndMoves);
-  ListViewState& w = m.list;
-  const int lastFirst = std::max(w.itemCount - kHelpTextRows, 0);
-  int s = w.firstShown;
-  switch (static_cast<std::uint8_t>(m.lastKey.size() == 2 ? m.lastKey[1] : 0)) {
+}  // namespace
+
+HelpScroll ScrollHelp(const HelpWindowState& window, Key key) {
+  const int lastFirst = std::max(window.lineCount - kHelpTextRows, 0);
+  int s = window.firstShown;
+  if (!key.extended) return {window.firstShown, true};
+  switch (key.code) {
     case scan::kUp: s = std::max(s - 1, 0); break;
     case scan::kDown: s = std::min(s + 1, lastFirst); break;
     case scan::kHome: s = 0; break;
     case scan::kEnd: s = lastFirst; break;
     case scan::kPgUp: s = std::max(s - kHelpTextRows, 0); break;
     case scan::kPgDn: s = std::min(s + kHelpTextRows, lastFirst); break;
-    default: m.console.Beep(); return;
+    default: return {window.firstShown, true};
   }
-  w.firstShown = s;
+  return {s, false};
 }
-
-}  // namespace
 
 void ShowHelp(Machine& m, const HelpTopic& topic) {
   ErrorLineMark opening(m.errorLine, error_line::kStartUp);
@@ -73,20 +73,13 @@ void ShowHelp(Machine& m, const HelpTopic& topic) {
   c.AssignFunctionKey(scan::kF10, std::string(1, kF10Marker));
 
   const int lineCount = std::max(topic.lastRecord - topic.firstRecord + 1, 0);
-  ListViewState& w = m.list;
-  w.left = kWindow.left;
-  w.top = kWindow.top;
-  w.width = kWindow.width;
-  w.height = kWindow.height;
-  w.itemCount = lineCount;
+  HelpWindowState w{lineCount, 0};
 
   // The file stays open while the window is, though it is read only here.
   std::optional<InputFile> file = OpenHelpFile(m.dataFiles);
   const std::vector<std::string> lines = LoadTopic(file, topic, lineCount);
   const std::string blankLine(kHelpLineLength, ' ');  // below the end of a topic shorter than the window
 
-  w.firstShown = 0;
-  w.selected = 0;
   DrawFrame(m, kWindow, kWindowForeground, kWindowBackground);
   DrawHelpKeyBar(m);
 
@@ -98,19 +91,21 @@ void ShowHelp(Machine& m, const HelpTopic& topic) {
         const int line = w.firstShown + j;
         c.WriteAt(kWindow.top + j, kTextColumn, line <= lineCount ? lines[line - 1] : blankLine);
       }
-      WaitKey(m);
-      const std::string& key = m.lastKey;
-      if (key.size() != 1) {
-        ScrollHelp(m);
-      } else if (key[0] == kF2Marker || key[0] == kF3Marker) {
+      const Key key = WaitKey(m);
+      if (key.extended) {
+        ErrorLineMark mark(m.errorLine, error_line::kPollsAndMoves);
+        const HelpScroll scroll = ScrollHelp(w, key);
+        w.firstShown = scroll.firstShown;
+        if (scroll.beep) c.Beep();
+      } else if (key.Is(kF2Marker) || key.Is(kF3Marker)) {
         // The window waits on page 3 while the accessory runs over it.
         c.CopyPage(0, 3);
-        if (key[0] == kF2Marker)
+        if (key.Is(kF2Marker))
           RunScreenSaver(m);
         else
           RunCalculator(m);
         c.CopyPage(3, 0);
-      } else if (key[0] == kF10Marker || key[0] == kEscChar) {
+      } else if (key.Is(kF10Marker) || key.Is(kEscChar)) {
         break;
       } else {
         c.Beep();  // Enter, letters, digits and the F1 marker

@@ -11,15 +11,28 @@
 
 namespace vand {
 
-inline constexpr int kHelpRecordSize = 71;
 inline constexpr int kHelpLineLength = 69;
-inline constexpr int kHelpTextRows = 15;
+
+// The help window's own state: how many lines the topic has and the first one shown.
+struct HelpWindowState {
+  int lineCount = 0;
+  int firstShown = 0;
+};
+
+// Where the help window stands after a key, and whether the key was refused with a beep.
+struct HelpScroll {
+  int firstShown = 0;
+  bool beep = false;
+};
+
+// The scroll of an extended key (Up, Down, Home, End, PgUp, PgDn) by a line, a window of
+// 15 lines or to an end; the last line never rises above the window's last row. Any other
+// key beeps and changes nothing.
+HelpScroll ScrollHelp(const HelpWindowState& window, Key key);
 
 // Shows the topic from its first line until Esc or F10, with the screen saver on F2
-// and the calculator on F3. Leaves the window on the screen, F2, F3 and F10 with their
-// bare markers (F1 keeps its string), and the list state set to the help window (top 5,
-// left 4, width 73, height 17, itemCount the topic's lines, firstShown where the user
-// left it, selected 0; items untouched).
+// and the calculator on F3. Leaves the window on the screen and F2, F3 and F10 with
+// their bare markers (F1 keeps its string); the lists' state is not touched.
 void ShowHelp(Machine& m, const HelpTopic& topic);
 
 }  // namespace vand

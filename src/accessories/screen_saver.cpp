@@ -14,8 +14,9 @@ namespace vand {
 namespace {
 
 constexpr int kStars = 50;
-// A star moves every 50 ms: the fifty looks of a millisecond between two moves of old,
-// now one sleep that a key cuts short.
+// A star moves every 50 ms. Between two moves the program once looked at the keyboard
+// fifty times, a millisecond each; now it waits once, up to 50 ms, and a key ends the
+// wait at once.
 constexpr auto kStarStep = std::chrono::milliseconds(50);
 
 // Uniform numbers in [0, 1), a new sequence for every start of the saver.

@@ -7,8 +7,8 @@
 namespace vand {
 
 // Opens the help on the step's topic, the screen saver or the calculator over the step,
-// and returns with the step's screen back exactly as it was. A list step keeps its
-// window state around the help window, which uses the same state for its own window.
-void HandleAccessoryKey(Machine& m, char marker, HelpTopic topic, bool keepListState);
+// and returns with the step's screen back exactly as it was; a list's state is its own
+// and nothing of the accessories touches it.
+void HandleAccessoryKey(Machine& m, char marker, HelpTopic topic);
 
 }  // namespace vand

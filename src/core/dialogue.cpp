@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "calc/dose.h"
+#include "calc/norms_table.h"
 #include "calc/number_reading.h"
 #include "core/accessory_keys.h"
 #include "core/closing_drawing.h"
@@ -57,11 +58,14 @@ class Dialogue {
  private:
   enum class ListAnswer { Chosen, Back, Escape };
 
-  void Accessory(char marker, HelpTopic topic) { HandleAccessoryKey(m_, marker, topic, true); }
+  void Accessory(char marker, HelpTopic topic) { HandleAccessoryKey(m_, marker, topic); }
 
+  // The first column of a box `width` wide in the middle of the screen.
+  static constexpr int CentredColumn(int width) { return (kColumns - width) / 2 + 1; }
+
+  // A list centred on the screen, one row for each item inside its frame.
   void SetUpList(int top, int width, int itemCount) {
-    ListViewState& l = m_.list;
-    l.top = top, l.width = width, l.left = (80 - width) / 2 + 1, l.itemCount = itemCount, l.height = itemCount + 2;
+    SetListWindow(m_.list, {top, CentredColumn(width), width, itemCount + 2}, itemCount);
   }
 
   void WriteTitleBox(int column, int firstRow, std::string_view top, std::string_view middle,
@@ -72,8 +76,8 @@ class Dialogue {
 
   ListAnswer ListLoop(HelpTopic topic, bool f10Leaves) {
     ErrorLineMark mark(m_.errorLine, error_line::kConsultation);
-    static constexpr char kStepKeys[] = {kEnterChar, kEscChar, kF10Marker, '\0'};
-    const char key = RunListLoop(m_, topic, [this](char marker, HelpTopic t, bool) { Accessory(marker, t); }, kStepKeys);
+    const char key =
+        RunListLoop(m_, topic, [this](char marker, HelpTopic t) { Accessory(marker, t); }, kListStepKeys);
     if (key == kEnterChar) return ListAnswer::Chosen;
     if (key == kF10Marker && !f10Leaves) return ListAnswer::Back;
     return ListAnswer::Escape;
@@ -87,10 +91,10 @@ class Dialogue {
     {
       ErrorLineMark mark(m_.errorLine, error_line::kNewConsultation);
       DrawMainScreen(m_);
-      SetUpList(8, 18, 14);
+      SetUpList(8, 18, kAgeGroupCount);
       WriteTitleBox(29, 5, " ╔════════════════════╗ "_cp, " ║  Выбеpите возpаст  ║ "_cp, " ╚════════════════════╝ "_cp);
       DrawListFrame(m_);
-      for (int a = 1; a <= 14; ++a) m_.list.items[a] = std::string(AgeGroupLabel(a));
+      for (int a = 1; a <= kAgeGroupCount; ++a) m_.list.items[a] = std::string(AgeGroupLabel(a));
       m_.list.firstShown = 0, m_.list.selected = 0;
     }
     ErrorLineMark mark(m_.errorLine, error_line::kConsultation);
@@ -159,13 +163,31 @@ class Dialogue {
     }
   }
 
-  static constexpr NumberPrompt kBodyMassPrompt{
-      {6, 10, 44, 3}, "Введите массу тела больного, в кг? "_cp, kBodyMassTopic, false, 0.8f, false, 300.0f, false};
-  static constexpr NumberPrompt kHoursPrompt{
-      {6, 10, 51, 3}, "На сколько часов от суток пpоводится pасчет? "_cp, kHoursTopic, true, 1.0f, true, 24.0f, false};
+  static constexpr NumberPrompt kBodyMassPrompt{.box = {6, 10, 44, 3},
+                                                .question = "Введите массу тела больного, в кг? "_cp,
+                                                .topic = kBodyMassTopic,
+                                                .wholeNumber = false,
+                                                .low = 0.8f,
+                                                .lowIncluded = false,
+                                                .high = 300.0f,
+                                                .concentrationHint = false};
+  static constexpr NumberPrompt kHoursPrompt{.box = {6, 10, 51, 3},
+                                             .question = "На сколько часов от суток пpоводится pасчет? "_cp,
+                                             .topic = kHoursTopic,
+                                             .wholeNumber = true,
+                                             .low = 1.0f,
+                                             .lowIncluded = true,
+                                             .high = 24.0f,
+                                             .concentrationHint = false};
   static constexpr NumberPrompt kConcentrationPrompt{
-      {6, 5, 72, 3}, "Введите концентpацию иона в плазме в даный момент, в ммоль/л? "_cp, kConcentrationTopic,
-      false, 0.0f, true, 250.0f, true};
+      .box = {6, 5, 72, 3},
+      .question = "Введите концентpацию иона в плазме в даный момент, в ммоль/л? "_cp,
+      .topic = kConcentrationTopic,
+      .wholeNumber = false,
+      .low = 0.0f,
+      .lowIncluded = true,
+      .high = 250.0f,
+      .concentrationHint = true};
 
   Step BodyMassStep() {
     const auto mass = AskNumber(kBodyMassPrompt);
@@ -186,11 +208,11 @@ class Dialogue {
     ErrorLineMark mark(m_.errorLine, error_line::kConsultation);
     SetKeyMarkers(c_, false);
     DrawMainScreen(m_);
-    SetUpList(12, 11, 4);
+    SetUpList(12, 11, kIonCount);
     WriteTitleBox(25, 9, " ╔═══════════════════════════╗ "_cp, " ║  Для какого иона pасчет?  ║ "_cp,
                   " ╚═══════════════════════════╝ "_cp);
     DrawListFrame(m_);
-    for (int k = 1; k <= 4; ++k) m_.list.items[k] = std::string(IonName(k));
+    for (int k = 1; k <= kIonCount; ++k) m_.list.items[k] = std::string(IonName(k));
     m_.list.firstShown = ionFirstShown_, m_.list.selected = ionSelected_;
     switch (ListLoop(kIonTopic, false)) {
       case ListAnswer::Back: return Step::Hours;
@@ -209,7 +231,7 @@ class Dialogue {
     const DoseResult result = Computed();
     ShowResults(m_, s_.norms, input_, result);
     OutputResults(m_, s_.norms, input_, result, s_.printer,
-                  [this](char marker, HelpTopic topic, bool keep) { HandleAccessoryKey(m_, marker, topic, keep); });
+                  [this](char marker, HelpTopic topic) { HandleAccessoryKey(m_, marker, topic); });
     return Step::Ion;
   }
 

@@ -14,6 +14,14 @@ namespace vand {
 
 namespace {
 
+// Appends one crash report, the dump of page 0 as it stands, to "valt-!!!.err".
+void WriteCrashReport(Machine& m, std::int16_t errorNumber, std::uint16_t errorLine) {
+  ErrorLineMark mark(m.errorLine, error_line::kStartUp);
+  OutputFile report(kCrashReportFileName, sys::WriteMode::Append);
+  report.Write(CrashReportBytes(m.console.Page(0), errorNumber, errorLine));
+  report.Close();
+}
+
 // Reports the failure and tells the user; the text goes to the normal screen as well.
 std::string ReportAndEnd(Machine& m, std::int16_t errorNumber, std::uint16_t errorLine) {
   // The dump comes first, so that it shows the screen at the moment of the failure.
@@ -32,18 +40,11 @@ std::string HandlerFailed(std::int16_t handled, const std::string& what) {
 
 }  // namespace
 
-void WriteCrashReport(Machine& m, std::int16_t errorNumber, std::uint16_t errorLine) {
-  ErrorLineMark mark(m.errorLine, error_line::kStartUp);
-  OutputFile report(kCrashReportFileName, sys::WriteMode::Append);
-  report.Write(CrashReportBytes(m.console.Page(0), errorNumber, errorLine));
-  report.Close();
-}
-
 std::optional<std::string> HandleRunTimeError(Machine& m, const RunTimeError& failure) {
   const std::int16_t errorNumber = failure.ErrorNumber();
   // The marks keep their number while a failure unwinds, so the tracker still tells where
   // the failure arose.
-  const std::uint16_t errorLine = failure.ErrorLine() != 0 ? failure.ErrorLine() : m.errorLine.Current();
+  const std::uint16_t errorLine = m.errorLine.Current();
   try {
     ErrorLineMark mark(m.errorLine, error_line::kStartUp);
     if (const ErrorExplanation* row = FindExplanation(errorNumber)) {

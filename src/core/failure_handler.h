@@ -15,7 +15,4 @@ namespace vand {
 // work ends the program with a short farewell; TerminalClosed passes through.
 std::optional<std::string> HandleRunTimeError(Machine& m, const RunTimeError& failure);
 
-// Appends one crash report, the dump of page 0 as it stands, to "valt-!!!.err".
-void WriteCrashReport(Machine& m, std::int16_t errorNumber, std::uint16_t errorLine);
-
 }  // namespace vand

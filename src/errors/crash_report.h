@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "errors/file_io.h"
 #include "platform/display.h"
 
 namespace vand {
-
 
 // The line that tells the user of a failure the table cannot explain, CP866:
 // "Возникла ошибка N 55 в строке 9997 ".

@@ -1,6 +1,7 @@
 #pragma once
 // A failure anywhere in the program: an error number of the explanation table (or one
-// it lacks, which leads to the crash report) and the stretch of the program it arose in.
+// it lacks, which leads to the crash report). The stretch of the program it arose in is
+// the error line the marks below leave behind.
 
 #include <cstdint>
 #include <exception>
@@ -10,16 +11,13 @@ namespace vand {
 
 class RunTimeError : public std::exception {
  public:
-  explicit RunTimeError(std::int16_t errorNumber, std::uint16_t errorLine = 0)
-      : errorNumber_(errorNumber), errorLine_(errorLine), text_("run-time error " + std::to_string(errorNumber)) {}
+  explicit RunTimeError(std::int16_t errorNumber)
+      : errorNumber_(errorNumber), text_("run-time error " + std::to_string(errorNumber)) {}
   std::int16_t ErrorNumber() const { return errorNumber_; }
-  std::uint16_t ErrorLine() const { return errorLine_; }
-  void SetErrorLine(std::uint16_t line) { errorLine_ = line; }
   const char* what() const noexcept override { return text_.c_str(); }
 
  private:
   std::int16_t errorNumber_;
-  std::uint16_t errorLine_;
   std::string text_;
 };
 

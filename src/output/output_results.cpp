@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -22,7 +23,7 @@ namespace vand {
 
 namespace {
 
-enum class OutputChoice { None = 1, Print = 2, Save = 3 };
+enum class OutputChoice { None, Print, Save };
 
 constexpr Rect kFileNameBox{7, 10, 40, 3};
 
@@ -42,9 +43,9 @@ OutputChoice ChooseOutput(Machine& m, const AccessoryKeyHandler& accessoryKey) {
   list.items[2] = std::string("Распечатать pезультаты"_cp);
   list.items[3] = std::string("Сохpанить pезультаты в файле"_cp);
   DrawListFrame(m);
-  static constexpr char kStepKeys[] = {kEnterChar, kEscChar, kF10Marker, '\0'};
-  if (RunListLoop(m, kOutputListTopic, accessoryKey, kStepKeys) == kEnterChar)
-    return static_cast<OutputChoice>(list.selected + 1);
+  // What each item of the list, from the top, chooses.
+  static constexpr OutputChoice kChoices[] = {OutputChoice::None, OutputChoice::Print, OutputChoice::Save};
+  if (RunListLoop(m, kOutputListTopic, accessoryKey, kListStepKeys) == kEnterChar) return kChoices[list.selected];
   return OutputChoice::None;  // F10 or Esc
 }
 
@@ -70,8 +71,8 @@ bool Print(Machine& m, const NormsTable& norms, const ConsultationInput& input, 
   const PrintWait wait = [&](std::chrono::milliseconds d) {
     const Clock::Duration left = giveUpAt - clock.Now();
     if (left <= Clock::Duration::zero()) return false;
-    const std::string key = c.TakeKeyWithin(std::min<Clock::Duration>(d, left));
-    escaped = IsKey(key, kEscChar);
+    const std::optional<Key> key = c.TakeKeyWithin(std::min<Clock::Duration>(d, left));
+    escaped = key && key->Is(kEscChar);
     return !escaped;
   };
   const PrintOutcome outcome = printer.Print(title, ResultsSheetText(norms, input, result), wait);
@@ -114,7 +115,7 @@ bool Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& acces
     SetKeyMarkers(c, true);
     const std::string answer = PromptBox(m, kPromptBoxColours, kFileNameBox, "Введите название файла? "_cp);
     if (IsAccessoryKey(answer)) {
-      accessoryKey(answer[0], kFileNameTopic, false);
+      accessoryKey(answer[0], kFileNameTopic);
       continue;
     }
     if (IsKey(answer, kF10Marker)) return true;

@@ -66,9 +66,4 @@ std::string ResultsSheetText(const NormsTable& norms, const ConsultationInput& i
   return std::move(s).Text();
 }
 
-void WriteResultsSheet(OutputFile& file, const NormsTable& norms, const ConsultationInput& input,
-                       const DoseResult& result) {
-  file.Write(ResultsSheetText(norms, input, result));
-}
-
 }  // namespace vand

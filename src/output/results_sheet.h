@@ -6,12 +6,9 @@
 
 #include "calc/dose.h"
 #include "calc/norms_table.h"
-#include "errors/file_io.h"
 
 namespace vand {
 
 std::string ResultsSheetText(const NormsTable& norms, const ConsultationInput& input, const DoseResult& result);
-void WriteResultsSheet(OutputFile& file, const NormsTable& norms, const ConsultationInput& input,
-                       const DoseResult& result);
 
 }  // namespace vand

@@ -4,8 +4,10 @@ namespace vand {
 
 BrailleCell BrailleAt(const Framebuffer& pixels, int row, int column) {
   static constexpr int kDotBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
-  // The mode's standard palette (black, cyan, magenta, white) in DOS colours. A cell has
-  // one colour: that of its last lit pixel.
+  // The mode's standard palette in DOS colours: black, cyan, magenta and light grey (7).
+  // The mode calls its fourth colour white, but it is the grey of the text screen's
+  // ordinary letters, not bright white (15). A cell has one colour: that of its last lit
+  // pixel.
   static constexpr std::uint8_t kModeColour[4] = {0, 3, 5, 7};
   int bits = 0, colour = 0;
   for (int dy = 0; dy < 4; ++dy)

@@ -23,8 +23,8 @@ unsigned Xterm256Rgb(int index) {
   return unsigned(levels[i / 36]) << 16 | unsigned(levels[i / 6 % 6]) << 8 | unsigned(levels[i % 6]);
 }
 
-}  // namespace
-
+// The palette entry of the xterm 256-colour cube or grey ramp nearest to an RGB value;
+// only 16..255, since the first sixteen follow the user's theme.
 int Nearest256(unsigned rgb) {
   int best = 16;
   long bestDistance = LONG_MAX;
@@ -37,6 +37,8 @@ int Nearest256(unsigned rgb) {
   }
   return best;
 }
+
+}  // namespace
 
 ColourPlan PlanColours(const ColourAbilities& abilities) {
   ColourPlan plan;

@@ -30,8 +30,4 @@ class ColourPlan {
 
 ColourPlan PlanColours(const ColourAbilities& abilities);
 
-// The palette entry of the xterm 256-colour cube or grey ramp nearest to an RGB value;
-// only 16..255, since the first sixteen follow the user's theme.
-int Nearest256(unsigned rgb);
-
 }  // namespace vand

@@ -48,7 +48,7 @@ std::optional<TermKey> KeyOfScancode(SDL_Scancode sc, std::uint16_t mod) {
       case SDL_SCANCODE_KP_3: return ExtendedKey(scan::kPgDn);
       case SDL_SCANCODE_KP_0: return ExtendedKey(scan::kIns);
       case SDL_SCANCODE_KP_PERIOD: return ExtendedKey(scan::kDel);
-      case SDL_SCANCODE_KP_5: return ExtendedKey(76);
+      case SDL_SCANCODE_KP_5: return ExtendedKey(scan::kKeypad5);
       default: break;
     }
   }

@@ -13,7 +13,7 @@ namespace vand {
 
 // DOS scan codes of the extended keys the program knows.
 namespace scan {
-inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
+inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kKeypad5 = 76, kRight = 77, kEnd = 79,
                               kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 inline constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF10 = 68, kF11 = 133, kF12 = 134;
 constexpr std::uint8_t F(int n) { return n <= 10 ? static_cast<std::uint8_t>(58 + n) : n == 11 ? kF11 : kF12; }

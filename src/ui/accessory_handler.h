@@ -11,11 +11,13 @@
 
 namespace vand {
 
-using AccessoryKeyHandler = std::function<void(char marker, HelpTopic topic, bool keepListState)>;
+using AccessoryKeyHandler = std::function<void(char marker, HelpTopic topic)>;
 
-// The marker of F1, F2 or F3 alone: the step's accessory key.
-inline bool IsAccessoryKey(std::string_view key) {
-  return IsKey(key, kF1Marker) || IsKey(key, kF2Marker) || IsKey(key, kF3Marker);
+// The marker of F1, F2 or F3: the step's accessory key.
+inline bool IsAccessoryKey(Key key) { return key.Is(kF1Marker) || key.Is(kF2Marker) || key.Is(kF3Marker); }
+// A prompt's answer that is the marker of F1, F2 or F3 alone.
+inline bool IsAccessoryKey(std::string_view answer) {
+  return answer.size() == 1 && IsAccessoryKey(Key::Character(answer[0]));
 }
 
 }  // namespace vand

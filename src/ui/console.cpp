@@ -152,17 +152,11 @@ void Console::AssignFunctionKey(std::uint8_t scanCode, std::string text) {
   functionKeys_[index] = std::move(text);
 }
 
-const std::string& Console::FunctionKeyString(std::uint8_t scanCode) const {
-  const int index = StringKeyIndex(scanCode);
-  if (index < 0) throw std::out_of_range("FunctionKeyString: a key without a string");
-  return functionKeys_[index];
-}
-
-std::string Console::OneKeyString(TermKey key) const {
-  if (!key.extended) return std::string(1, static_cast<char>(key.code));
+Key Console::OneKey(TermKey key) const {
+  if (!key.extended) return Key::Character(static_cast<char>(key.code));
   // A one-key read takes a function key's first character alone and drops the rest.
-  if (const std::string* s = StringOf(key.code)) return std::string(1, (*s)[0]);
-  return std::string{'\0', static_cast<char>(key.code)};
+  if (const std::string* s = StringOf(key.code)) return Key::Character((*s)[0]);
+  return Key::Extended(key.code);
 }
 
 TermKey Console::NextTermKey() {
@@ -172,19 +166,19 @@ TermKey Console::NextTermKey() {
   }
 }
 
-std::string Console::TakeKeyWithin(Clock::Duration d) {
+std::optional<Key> Console::TakeKeyWithin(Clock::Duration d) {
   pendingChars_.clear();
   Present();
   const Clock::Duration deadline = clock_.Now() + d;
-  if (auto key = terminal_.ReadKeyWithin(d)) return OneKeyString(*key);
+  if (auto key = terminal_.ReadKeyWithin(d)) return OneKey(*key);
   // A terminal that could not wait leaves the time to the clock.
   if (const Clock::Duration now = clock_.Now(); now < deadline) clock_.Sleep(deadline - now);
   return {};
 }
 
-std::string Console::TakeKey() {
+Key Console::TakeKey() {
   pendingChars_.clear();
-  return OneKeyString(NextTermKey());
+  return OneKey(NextTermKey());
 }
 
 std::uint8_t Console::ReadChar() {
@@ -193,10 +187,11 @@ std::uint8_t Console::ReadChar() {
     pendingChars_.erase(0, 1);
     return c;
   }
-  const TermKey key = NextTermKey();
-  const std::string s = OneKeyString(key);
-  pendingChars_ = s.substr(1);
-  return static_cast<std::uint8_t>(s[0]);
+  // An extended key comes as code 0, then its scan code at the next read.
+  const Key key = OneKey(NextTermKey());
+  if (!key.extended) return key.code;
+  pendingChars_ = std::string(1, key.AsChar());
+  return 0;
 }
 
 std::string Console::ReadLine() {

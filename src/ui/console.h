@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,20 @@ inline constexpr int kPageCount = 5;
 inline constexpr char kEnterChar = 13;
 inline constexpr char kEscChar = 27;
 inline constexpr char kBackspaceChar = 8;
+
+// A key as the program sees it: a CP866 character, or the scan code of an extended key.
+// A function key that carries a string (F1, F2, F3, F10) gives the string's first
+// character, its marker.
+struct Key {
+  bool extended = false;
+  std::uint8_t code = 0;
+
+  static constexpr Key Character(char c) { return {false, static_cast<std::uint8_t>(c)}; }
+  static constexpr Key Extended(std::uint8_t scanCode) { return {true, scanCode}; }
+  constexpr bool Is(char c) const { return !extended && code == static_cast<std::uint8_t>(c); }
+  constexpr char AsChar() const { return static_cast<char>(code); }
+  friend constexpr bool operator==(const Key&, const Key&) = default;
+};
 
 // The 16 colours of the text palette by their palette numbers. Any of them may be a
 // foreground; a background of 8 to 15 shows as its dark counterpart, so LightRed behind
@@ -71,17 +86,14 @@ class Console {
   const Cell& At(int row, int column, int page = 0) const;
   const TextPage& Page(int page) const { return pages_[page]; }
 
-  // Keyboard. A key string is one character, or code 0 and a scan code for an extended
-  // key; a function key with a string delivers that string. The program's own key wait,
-  // which remembers the key, is WaitKey (ui/keys.h), built on TakeKey.
-  std::string TakeKeyWithin(Clock::Duration d);  // a key within d, else empty once d has passed
-  std::string TakeKey();                         // blocks until a key
+  // Keyboard. The program's own key wait is WaitKey (ui/keys.h), built on TakeKey.
+  std::optional<Key> TakeKeyWithin(Clock::Duration d);  // a key within d, else none once d has passed
+  Key TakeKey();                                        // blocks until a key
   std::string ReadLine();   // echoed at the cursor, ended by Enter; the Enter is not returned
   std::uint8_t ReadChar();  // one character at a time, no echo
-  // F1, F2, F3 and F10 (by their scan codes) can carry a string of their own; any other
-  // key throws std::out_of_range.
+  // F1, F2, F3 and F10 (by their scan codes) can carry a string of their own, which a
+  // line read takes as typed; any other key throws std::out_of_range.
   void AssignFunctionKey(std::uint8_t scanCode, std::string text);
-  const std::string& FunctionKeyString(std::uint8_t scanCode) const;
 
   // Speaker and time.
   void Beep();
@@ -95,7 +107,7 @@ class Console {
   Cell& CellRef(int row, int column) { return pages_[0][(row - 1) * kColumns + (column - 1)]; }
   static int StringKeyIndex(std::uint8_t scanCode);  // -1 for a key without a string
   const std::string* StringOf(std::uint8_t scanCode) const;
-  std::string OneKeyString(TermKey key) const;
+  Key OneKey(TermKey key) const;
   TermKey NextTermKey();
   Framebuffer& GraphicsBuffer();
 

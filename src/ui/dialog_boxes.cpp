@@ -8,13 +8,15 @@ namespace vand {
 
 namespace {
 
+// The message rows of the alert box.
+constexpr int kAlertFirstRow = 12;
+constexpr int kAlertSecondRow = 13;
+
+constexpr int kAlertFrameWidth = 42;
+
+// A row of the alert box: its frame with a blank cell either side.
 std::string AlertRow(std::string_view first, std::string_view inner, std::string_view last) {
-  std::string s(" ");
-  s += first;
-  for (int i = 0; i < 40; ++i) s += inner;
-  s += last;
-  s += ' ';
-  return s;
+  return " " + FrameLine(first, inner, last, kAlertFrameWidth) + " ";
 }
 
 }  // namespace

@@ -30,10 +30,6 @@ inline constexpr BoxColours kPromptBoxColours{DosColour::LightGrey, DosColour::M
 // black on the text background.
 std::string PromptBox(Machine& m, const BoxColours& colours, const Rect& box, std::string_view prompt);
 
-// The message rows of the alert box.
-inline constexpr int kAlertFirstRow = 12;
-inline constexpr int kAlertSecondRow = 13;
-
 // Sounds the four tones and draws the box on rows 11 to 15, columns 19 to 62, with its
 // message rows blank; leaves the colour pair at 14 on 12 and reads no key.
 void AlertBox(Machine& m);

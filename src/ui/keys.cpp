@@ -10,17 +10,16 @@ void SetKeyMarkers(Console& console, bool withEnter) {
   console.AssignFunctionKey(scan::kF10, kF10Marker + enter);
 }
 
-void WaitKey(Machine& m) {
+Key WaitKey(Machine& m) {
   ErrorLineMark mark(m.errorLine, error_line::kKeysAndBars);
-  m.lastKey = m.console.TakeKey();
+  return m.console.TakeKey();
 }
 
 PollAnswer PollKeyboard(Machine& m, Clock::Duration d) {
   ErrorLineMark mark(m.errorLine, error_line::kPollsAndMoves);
-  m.console.AssignFunctionKey(scan::kF3, std::string(1, kF3Marker));
-  const std::string key = m.console.TakeKeyWithin(d);
-  if (IsKey(key, kF3Marker)) return PollAnswer::Calculator;
-  return key.empty() ? PollAnswer::NoKey : PollAnswer::Key;
+  const std::optional<Key> key = m.console.TakeKeyWithin(d);
+  if (!key) return PollAnswer::NoKey;
+  return key->Is(kF3Marker) ? PollAnswer::Calculator : PollAnswer::Key;
 }
 
 }  // namespace vand

@@ -1,6 +1,6 @@
 #pragma once
-// The program's shared state: the console with its pages, the colour scheme, the one
-// list window state, the last key read and where the program is. One object, passed by
+// The program's shared state: the console with its pages, the colour scheme, the list
+// window's state and where the program is. One object, passed by
 // reference; every test builds a fresh one.
 
 #include <array>
@@ -21,7 +21,7 @@ struct ColourScheme {
 
 inline constexpr int kMaxListItems = 14;
 
-// The window of the selection lists and of the help text.
+// The window of the selection lists.
 struct ListViewState {
   int top = 0;
   int left = 0;
@@ -38,7 +38,6 @@ struct Machine {
   Console console;
   ColourScheme colours;
   ListViewState list;
-  std::string lastKey;
   ErrorLineTracker errorLine;
   DataFiles dataFiles;  // where the norms and the help are looked for
 };

@@ -16,13 +16,6 @@ std::string Repeat(std::string_view piece, int times) {
   return s;
 }
 
-std::string FrameLine(std::string_view first, std::string_view inner, std::string_view last, int width) {
-  std::string s(first);
-  s += Repeat(inner, width - 2);
-  s += last;
-  return s;
-}
-
 // A key bar on row 25: the row filled, the up and down arrows where the bar begins with
 // them, then the keys in yellow and what they do in cyan, all on the item colour.
 struct KeyBarText {
@@ -59,6 +52,13 @@ void DrawKeyBar(Machine& m, const KeyBar& bar) {
 }
 
 }  // namespace
+
+std::string FrameLine(std::string_view first, std::string_view inner, std::string_view last, int width) {
+  std::string s(first);
+  s += Repeat(inner, width - 2);
+  s += last;
+  return s;
+}
 
 void WriteLines(Console& c, int row, int column, std::initializer_list<std::string_view> lines) {
   for (const std::string_view line : lines) c.WriteAt(row++, column, line);

@@ -2,6 +2,7 @@
 // The drawing kit shared by every screen: frames and the three fixed decorations.
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "ui/machine.h"
@@ -19,6 +20,9 @@ struct Rect {
   int width;
   int height;
 };
+
+// One row of a frame `width` cells wide: `first`, then `inner` repeated, then `last`.
+std::string FrameLine(std::string_view first, std::string_view inner, std::string_view last, int width);
 
 // The double-line frame on the rectangle, its interior blank in bg.
 void DrawFrame(Machine& m, const Rect& frame, DosColour fg, DosColour bg);

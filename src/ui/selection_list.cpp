@@ -51,16 +51,14 @@ void DrawListItems(Machine& m) {
   DrawRow(m, list.top + 1 + barRow, k + 1);
 }
 
-void MoveListSelection(Machine& m) {
-  ErrorLineMark mark(m.errorLine, error_line::kPollsAndMoves);
-  ListViewState& list = m.list;
+ListMove MoveListSelection(const ListViewState& list, Key key) {
   const int n = list.itemCount;
   const int v = list.height - 2;
   int k = list.selected;
   int s = list.firstShown;
-  const int scanCode = m.lastKey.size() >= 2 ? static_cast<unsigned char>(m.lastKey[1]) : -1;
+  if (!key.extended) return {list.selected, list.firstShown, true};
 
-  switch (scanCode) {
+  switch (key.code) {
     case scan::kUp:
       k = std::max(k - 1, 0);
       if (k < s) s = s - 1;
@@ -87,25 +85,30 @@ void MoveListSelection(Machine& m) {
       s = k - (v - 1);
       break;
     default:
-      m.console.Beep();
-      return;
+      return {list.selected, list.firstShown, true};
   }
   // A list shorter than its window shows every item from the top.
-  list.selected = std::max(k, 0);
-  list.firstShown = std::max(s, 0);
+  return {std::max(k, 0), std::max(s, 0), false};
+}
+
+void SetListWindow(ListViewState& list, const Rect& window, int itemCount) {
+  list.top = window.top, list.left = window.left, list.width = window.width, list.height = window.height;
+  list.itemCount = itemCount;
 }
 
 char RunListLoop(Machine& m, HelpTopic topic, const AccessoryKeyHandler& accessoryKey, std::string_view stepKeys) {
   for (;;) {
     DrawListItems(m);
-    WaitKey(m);
-    const std::string& key = m.lastKey;
-    if (IsExtended(key)) {
-      MoveListSelection(m);
+    const Key key = WaitKey(m);
+    if (key.extended) {
+      ErrorLineMark mark(m.errorLine, error_line::kPollsAndMoves);
+      const ListMove move = MoveListSelection(m.list, key);
+      m.list.selected = move.selected, m.list.firstShown = move.firstShown;
+      if (move.beep) m.console.Beep();
     } else if (IsAccessoryKey(key)) {
-      accessoryKey(key[0], topic, true);
-    } else if (stepKeys.find(key[0]) != std::string_view::npos) {
-      return key[0];
+      accessoryKey(key.AsChar(), topic);
+    } else if (stepKeys.find(key.AsChar()) != std::string_view::npos) {
+      return key.AsChar();
     } else {
       m.console.Beep();
     }

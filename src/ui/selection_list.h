@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "ui/accessory_handler.h"
+#include "ui/keys.h"
 #include "ui/machine.h"
+#include "ui/screen_kit.h"
 
 namespace vand {
 
@@ -17,9 +19,23 @@ void DrawListFrame(Machine& m);
 // frame lines are not touched.
 void DrawListItems(Machine& m);
 
-// Applies the extended key in m.lastKey (Up, Down, Home, End, PgUp, PgDn) to the
-// selection and the first shown item; any other key beeps and changes nothing.
-void MoveListSelection(Machine& m);
+// Where a list stands after a key, and whether the key was refused with a beep.
+struct ListMove {
+  int selected = 0;
+  int firstShown = 0;
+  bool beep = false;
+};
+
+// The move of an extended key (Up, Down, Home, End, PgUp, PgDn) in the list: the new
+// selection and first shown item; any other key beeps and changes nothing.
+ListMove MoveListSelection(const ListViewState& list, Key key);
+
+// Sets the list's window from its rectangle and its number of items; the items, the
+// selection and the first shown item are left to the step.
+void SetListWindow(ListViewState& list, const Rect& window, int itemCount);
+
+// The keys a dialogue's list step takes: Enter chooses, Esc leaves, F10 goes one step back.
+inline constexpr char kListStepKeys[] = {kEnterChar, kEscChar, kF10Marker, '\0'};
 
 // The loop of a list step: draws the items and waits for a key; extended keys move the
 // highlight, the markers of F1, F2 and F3 open the step's accessories, and every other

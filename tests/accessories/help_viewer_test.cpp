@@ -6,6 +6,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/fake_machine.h"
 #include "support/temp_dir.h"
@@ -58,27 +60,54 @@ struct HelpFixture : test::RecordingMachine {
 
 constexpr HelpTopic kAgeGroups = TopicOf(HelpStep::AgeGroup);  // 52 lines
 
-TEST(HelpViewer, ScrollsByLinesAndPages) {
+// Each key applied to the window where the one before left it.
+struct ScrollCase {
+  const char* name;
+  int lineCount;
+  std::vector<std::pair<std::uint8_t, int>> steps;  // the key, then the first line shown (0-based)
+};
+
+TEST(ScrollHelp, ByLinesPagesAndEnds) {
+  const ScrollCase cases[] = {
+      {"a topic of 52 lines",
+       52,
+       {{scan::kDown, 1}, {scan::kUp, 0}, {scan::kUp, 0}, {scan::kPgDn, 15}, {scan::kPgDn, 30},
+        {scan::kPgDn, 37}, {scan::kEnd, 37}, {scan::kDown, 37}, {scan::kPgUp, 22}, {scan::kPgUp, 7},
+        {scan::kPgUp, 0}, {scan::kEnd, 37}, {scan::kHome, 0}, {scan::kEnd, 37}}},
+      {"a topic of 15 lines never moves",
+       15,
+       {{scan::kDown, 0}, {scan::kPgDn, 0}, {scan::kEnd, 0}, {scan::kUp, 0}, {scan::kPgUp, 0}, {scan::kHome, 0}}},
+  };
+  for (const ScrollCase& c : cases) {
+    HelpWindowState w{c.lineCount, 0};
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const HelpScroll scroll = ScrollHelp(w, Key::Extended(c.steps[i].first));
+      EXPECT_FALSE(scroll.beep) << c.name << ", key " << i + 1;
+      EXPECT_EQ(scroll.firstShown, c.steps[i].second) << c.name << ", key " << i + 1;
+      w.firstShown = scroll.firstShown;
+    }
+  }
+}
+
+TEST(ScrollHelp, AnyOtherKeyBeepsAndKeepsThePlace) {
+  for (const Key key : {Key::Extended(scan::kLeft), Key::Extended(scan::kRight), Key::Extended(scan::F(5)),
+                        Key::Character('a'), Key::Character(kEnterChar)}) {
+    const HelpScroll scroll = ScrollHelp({52, 15}, key);
+    EXPECT_TRUE(scroll.beep) << int(key.code);
+    EXPECT_EQ(scroll.firstShown, 15) << int(key.code);
+  }
+}
+
+TEST(HelpViewer, ScrollsTheShownLinesAndOpensAgainAtTheTop) {
   HelpFixture f;
   WriteHelpFile(52);
-  struct Step {
-    std::uint8_t key;
-    int first;  // the first line shown after the key
-  };
-  const Step steps[] = {{scan::kDown, 2},  {scan::kUp, 1},    {scan::kUp, 1},    {scan::kPgDn, 16},
-                        {scan::kPgDn, 31}, {scan::kPgDn, 38}, {scan::kEnd, 38},  {scan::kDown, 38},
-                        {scan::kPgUp, 23}, {scan::kPgUp, 8},  {scan::kPgUp, 1},  {scan::kEnd, 38},
-                        {scan::kHome, 1},  {scan::kEnd, 38}};
-  for (const Step& s : steps) f.script.Key(s.key);
-  f.script.Esc();
+  f.script.Key(scan::kPgDn).Key(scan::kEnd).Esc();
   ShowHelp(f.m, kAgeGroups);
-
-  ASSERT_EQ(f.term.frames.size(), std::size(steps) + 1);
+  ASSERT_EQ(f.term.frames.size(), 3u);
   EXPECT_EQ(Window(f.term.frames[0]), Window(1));
-  for (std::size_t i = 0; i < std::size(steps); ++i)
-    EXPECT_EQ(Window(f.term.frames[i + 1]), Window(steps[i].first)) << "after key " << i + 1;
+  EXPECT_EQ(Window(f.term.frames[1]), Window(16));
+  EXPECT_EQ(Window(f.term.frames[2]), Window(38));
   EXPECT_EQ(f.term.fake.bells, 0);
-  EXPECT_EQ(f.m.list.firstShown, 37);
 
   // Opened again, the topic starts at its first line.
   f.term.frames.clear();
@@ -86,17 +115,6 @@ TEST(HelpViewer, ScrollsByLinesAndPages) {
   ShowHelp(f.m, kAgeGroups);
   ASSERT_EQ(f.term.frames.size(), 1u);
   EXPECT_EQ(Window(f.term.frames[0]), Window(1));
-}
-
-TEST(HelpViewer, AFifteenLineTopicNeverMoves) {
-  HelpFixture f;
-  WriteHelpFile(20);
-  for (std::uint8_t key : {scan::kDown, scan::kPgDn, scan::kEnd, scan::kUp, scan::kPgUp, scan::kHome}) f.script.Key(key);
-  f.script.Esc();
-  ShowHelp(f.m, {2, 16});
-  ASSERT_EQ(f.term.frames.size(), 7u);
-  for (const TextPage& frame : f.term.frames) EXPECT_EQ(Window(frame), Window(1));
-  EXPECT_EQ(f.term.fake.bells, 0);
 }
 
 TEST(HelpViewer, WindowKeyBarListStateAndMarkers) {
@@ -124,15 +142,16 @@ TEST(HelpViewer, WindowKeyBarListStateAndMarkers) {
     EXPECT_EQ(c.At(row, column).bg, 13) << row << "," << column;
   }
 
+  // The list's window is its own: the help leaves it as it was.
   const ListViewState& w = f.m.list;
   EXPECT_EQ((std::array{w.top, w.left, w.width, w.height, w.itemCount, w.firstShown, w.selected}),
-            (std::array{5, 4, 73, 17, 52, 0, 0}));
+            (std::array{1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(w.items[1], "item");
 
-  EXPECT_EQ(c.FunctionKeyString(scan::kF1), (std::string{kF1Marker, kEnterChar}));
-  EXPECT_EQ(c.FunctionKeyString(scan::kF2), std::string(1, kF2Marker));
-  EXPECT_EQ(c.FunctionKeyString(scan::kF3), std::string(1, kF3Marker));
-  EXPECT_EQ(c.FunctionKeyString(scan::kF10), std::string(1, kF10Marker));
+  // F1 keeps its Enter, which ends a line; F2, F3 and F10 carry their bare markers.
+  f.script.F(1).F(2).F(3).F(10).Enter();
+  EXPECT_EQ(c.ReadLine(), std::string(1, kF1Marker));
+  EXPECT_EQ(c.ReadLine(), (std::string{kF2Marker, kF3Marker, kF10Marker}));
 }
 
 TEST(HelpViewer, F10Closes) {
@@ -222,7 +241,6 @@ TEST(HelpViewer, WithoutAHelpFileShowsBlankLinesAndCreatesNothing) {
   f.script.Key(scan::kEnd).Key(scan::kUp).Esc();
   ShowHelp(f.m, kAgeGroups);
   EXPECT_TRUE(RowsBlank(f.m.console));
-  EXPECT_EQ(f.m.list.firstShown, 36);
   EXPECT_EQ(f.term.fake.bells, 0);
   EXPECT_FALSE(fs::exists("valthelp.dat"));
 }

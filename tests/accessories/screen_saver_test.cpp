@@ -26,7 +26,6 @@ TEST(ScreenSaver, FillsABlackScreenWithStarsFromTheTimeOfDay) {
     f.script.Type("x");
     RunScreenSaver(f.m);
     EXPECT_EQ(f.term.frames.size(), 1u);
-    EXPECT_EQ(f.m.console.FunctionKeyString(scan::kF3), std::string(1, kF3Marker));
     return f.m.console.Page(0);
   };
   const TextPage field = run(36000.0);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -33,13 +33,23 @@ TEST(ClosingFigure, EveryValueIsAMultipleOfFiveHundredths) {
   }
 }
 
-TEST(ClosingFigure, TheLineHasLength) {
-  long travel = 0;
+// A point that repeats the one before draws a segment of no length: a lone dot where the
+// line should go on.
+TEST(ClosingFigure, EverySegmentHasLength) {
   for (int i = 1; i < kClosingFigurePoints; ++i) {
-    travel += std::labs(std::lround(kClosingFigureX[i] * 20) - std::lround(kClosingFigureX[i - 1] * 20));
-    travel += std::labs(std::lround(kClosingFigureY[i] * 20) - std::lround(kClosingFigureY[i - 1] * 20));
+    EXPECT_FALSE(kClosingFigureX[i] == kClosingFigureX[i - 1] && kClosingFigureY[i] == kClosingFigureY[i - 1])
+        << "segment " << i + 1 << " ends where it starts, at (" << kClosingFigureX[i] << ", " << kClosingFigureY[i] << ")";
   }
-  EXPECT_GT(travel, 0);
+}
+
+// The figure reaches every edge of its box: pixel columns 75 and 232, rows 87.5 and 130.
+TEST(ClosingFigure, TheLineSpansTheWholeBox) {
+  const auto [minX, maxX] = std::minmax_element(kClosingFigureX.begin(), kClosingFigureX.end());
+  const auto [minY, maxY] = std::minmax_element(kClosingFigureY.begin(), kClosingFigureY.end());
+  EXPECT_EQ(*minX, 7.5f);
+  EXPECT_EQ(*maxX, 86.0f);
+  EXPECT_EQ(*minY, 10.0f);
+  EXPECT_EQ(*maxY, 31.25f);
 }
 
 TEST(ClosingFigure, CommittedPointsAreTheOnesTheScriptGenerates) {

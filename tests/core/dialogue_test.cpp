@@ -251,6 +251,24 @@ TEST_F(Scenario, HelpInEveryStepShowsItsTopicAndComesBack) {
   }
 }
 
+// After the help a list goes on from where it was: the next move and the choice are the
+// ones it would have made had the help not been opened, in its own window.
+TEST_F(Scenario, AListMovesOnAfterTheHelpAsIfItHadNotBeenOpened) {
+  const Script lists[] = {
+      [](test::FakeTerminal& t) { t.Type(" ").Key(scan::kEnd); },
+      [](test::FakeTerminal& t) { ToIonList(t), t.Key(scan::kDown).Key(scan::kDown); },
+      [](test::FakeTerminal& t) { ToOutputList(t), t.Key(scan::kDown); },
+  };
+  for (const Script& reach : lists) {
+    const Outcome direct = Play([&](test::FakeTerminal& t) { reach(t), t.Key(scan::kUp); });
+    const Outcome viaHelp = Play([&](test::FakeTerminal& t) { reach(t), t.F(1).Esc().Key(scan::kUp); });
+    EXPECT_EQ(viaHelp.screen, direct.screen);
+    const Outcome chosen = Play([&](test::FakeTerminal& t) { reach(t), t.Key(scan::kUp).Enter(); });
+    const Outcome chosenViaHelp = Play([&](test::FakeTerminal& t) { reach(t), t.F(1).Esc().Key(scan::kUp).Enter(); });
+    EXPECT_EQ(chosenViaHelp.screen, chosen.screen);
+  }
+}
+
 TEST_F(Scenario, SaverAndCalculatorFromAPromptAndFromAList) {
   const Outcome saver = Play([](test::FakeTerminal& t) { t.Type(" ").Enter().F(2); });
   int stars = 0;

@@ -115,7 +115,7 @@ TEST_F(Handler, TwoUnexplainedFailuresLeaveTwoReportsOneAfterTheOther) {
   ASSERT_TRUE(FailUnder(m, error_line::kConsultation, RunTimeError(55)));
   const std::string first = ReadFile(kCrashReportFileName);
   const TextPage screenAtSecond = m.console.Page(0);  // now with the first notice on it
-  ASSERT_TRUE(FailUnder(m, error_line::kConsultation, RunTimeError(-3, 777)));
+  ASSERT_TRUE(FailUnder(m, 777, RunTimeError(-3)));
 
   EXPECT_EQ(ReadFile(kCrashReportFileName), first + CrashReportBytes(screenAtSecond, -3, 777));
   EXPECT_EQ(test::RowText(m.console, 7, 1, 35), "Возникла ошибка N -3  в строке 777 ");

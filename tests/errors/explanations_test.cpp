@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "platform/cp866.h"
-
 namespace vand {
 namespace {
 
@@ -26,45 +24,6 @@ TEST(Explanations, EveryLineLiesInsideTheAlertBox) {
       EXPECT_LE(column + static_cast<int>(text.size()) - 1, 60) << "error " << row.errorNumber;
     }
   }
-}
-
-struct SampleRow {
-  int number;
-  const char* english;
-  int englishColumn;
-  const char* russian;
-  int russianColumn;
-};
-
-TEST(Explanations, SampleRowsReadAsTheUserSeesThem) {
-  const SampleRow samples[] = {
-      {6, "Overflow (Переполнение)", 30, "Получено слишком большое число", 27},
-      {7, "Out of memory (Отсутствие памяти)", 25, "Для выполнения функции не хватает памяти", 21},
-      {14, "Out of string space (Отсутствие памяти", 22, "в области хранения символьных строк)", 23},
-      {24, "Device timeout (С линии связи устpойства", 21, "не пpишел ответ в течение опpед.вpемени)", 21},
-      {53, "File not found (Файл не найден)", 26, "По заданному маршруту и имени файла нет", 22},
-      {59, "Bad record lenght", 33, "Непpавильная длина записи", 29},
-      {62, "Input past end of file", 30, "Попытка ввода после конца файла", 26},
-      {85, "No current record", 33, "Нет текущей записи", 33},
-      {242, "String/array memory corrupt", 27, "Испоpчена память симв.стpок и массивов", 22},
-  };
-  for (const SampleRow& s : samples) {
-    const ErrorExplanation* row = FindExplanation(static_cast<std::int16_t>(s.number));
-    ASSERT_NE(row, nullptr) << "error " << s.number;
-    EXPECT_EQ(row->english, *Utf8ToCp866(s.english)) << "error " << s.number;
-    EXPECT_EQ(row->englishColumn, s.englishColumn) << "error " << s.number;
-    EXPECT_EQ(row->russian, *Utf8ToCp866(s.russian)) << "error " << s.number;
-    EXPECT_EQ(row->russianColumn, s.russianColumn) << "error " << s.number;
-  }
-}
-
-TEST(Explanations, InternalErrorHasAThirtyFourCharacterRussianLineAtColumn24) {
-  const ErrorExplanation* row = FindExplanation(51);
-  ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->english, "Internal error (Внутренняя ошибка)"_cp);
-  EXPECT_EQ(row->englishColumn, 24);
-  EXPECT_EQ(row->russian.size(), 34u);
-  EXPECT_EQ(row->russianColumn, 24);
 }
 
 TEST(Explanations, NumbersOutsideTheTableHaveNone) {

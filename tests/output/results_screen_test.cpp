@@ -69,7 +69,6 @@ TEST(ShowResults, BoxWithConcentration) {
   // The box was on the terminal while the key was awaited, and the key ended the wait.
   EXPECT_EQ(s.term.lastText, s.m.console.Page(0));
   EXPECT_TRUE(s.term.ScriptDone());
-  EXPECT_EQ(s.m.lastKey, "x");
 }
 
 TEST(ShowResults, BoxWithoutConcentration) {
@@ -125,8 +124,7 @@ TEST(ShowResults, FunctionKeyEndsTheWaitAndLeavesNothingPending) {
   s.term.F(1).Type("y");
   const Consultation c = PotassiumWithoutConcentration();
   ShowResults(s.m, c.norms, c.input, c.result);
-  EXPECT_EQ(s.m.lastKey, std::string(1, kF1Marker));
-  EXPECT_EQ(s.m.console.TakeKey(), "y");
+  EXPECT_EQ(s.m.console.TakeKey(), Key::Character('y'));
 }
 
 }  // namespace

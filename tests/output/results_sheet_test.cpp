@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "output/fixture_file.h"
 #include "platform/cp866.h"
-#include "support/temp_dir.h"
 
 namespace vand {
 namespace {
@@ -108,18 +104,6 @@ TEST(ResultsSheet, SolutionLineOfEachIon) {
     nameLine += "║"_cp;
     EXPECT_EQ(lines[5], nameLine) << "ion " << ion;
   }
-}
-
-TEST(ResultsSheet, WrittenFileHoldsTheSheetBytes) {
-  test::TempDir dir;
-  const Consultation c = PotassiumWithoutConcentration();
-  const std::string path = (dir / "result.txt").string();
-  {
-    OutputFile file(path, sys::WriteMode::Replace);
-    WriteResultsSheet(file, c.norms, c.input, c.result);
-    file.Close();
-  }
-  EXPECT_EQ(dir.Read("result.txt"), FixtureBytes("sheet_without_concentration.txt"));
 }
 
 }  // namespace

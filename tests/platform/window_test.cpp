@@ -282,11 +282,16 @@ TEST_F(WindowToneTest, ToneHasItsFrequencyAndLength) {
 }
 
 TEST_F(WindowToneTest, NoAudioDeviceIsSilence) {
+  // The window opens without a speaker; its tones and its bell go nowhere, and neither
+  // fails nor waits for a device. The disk driver, had it been used, would have written
+  // them as the test above reads them.
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  SdlWindow window;
-  window.Tone(400, 2, true);
-  window.Bell();
-  SUCCEED();  // neither a failure nor a hang
+  {
+    SdlWindow window;
+    window.Tone(400, 2, true);
+    window.Bell();
+  }
+  EXPECT_TRUE(Sounding(Samples()).empty());
 }
 
 }  // namespace

@@ -57,10 +57,10 @@ TEST_F(ConsoleTest, TheScreenReachesTheTerminalOnlyWhenTheProgramWaits) {
   c.WriteAt(1, 1, "x");
   EXPECT_EQ(term.presents, 0);
   term.Type("a");
-  EXPECT_EQ(c.TakeKey(), "a");
+  EXPECT_EQ(c.TakeKey(), Key::Character('a'));
   EXPECT_EQ(term.presents, 1);
   EXPECT_EQ(term.lastText[0].ch, 'x');
-  EXPECT_EQ(c.TakeKeyWithin(std::chrono::milliseconds(0)), "");  // nothing changed: nothing sent
+  EXPECT_EQ(c.TakeKeyWithin(std::chrono::milliseconds(0)), std::nullopt);  // nothing changed: nothing sent
   EXPECT_EQ(term.presents, 1);
 }
 
@@ -69,8 +69,8 @@ TEST_F(ConsoleTest, TheScreenReachesTheTerminalOnlyWhenTheProgramWaits) {
 TEST_F(ConsoleTest, FunctionKeyDelivery) {
   SetKeyMarkers(c, true);
   term.F(1).Type("x");
-  EXPECT_EQ(c.TakeKey(), "\xDB");
-  EXPECT_EQ(c.TakeKey(), "x");  // the Enter of F1 was dropped, not left for this read
+  EXPECT_EQ(c.TakeKey(), Key::Character(kF1Marker));
+  EXPECT_EQ(c.TakeKey(), Key::Character('x'));  // the Enter of F1 was dropped, not left for this read
 
   term.F(1);
   EXPECT_EQ(c.ReadLine(), "\xDB");
@@ -81,17 +81,17 @@ TEST_F(ConsoleTest, FunctionKeyDelivery) {
 
   SetKeyMarkers(c, false);
   term.F(10).F(5).Key(scan::kUp);
-  EXPECT_EQ(c.TakeKey(), "\xF7");
-  EXPECT_EQ(c.TakeKey(), std::string("\0\x3F", 2));  // F5 has no string: extended
-  EXPECT_EQ(c.TakeKey(), std::string("\0\x48", 2));
+  EXPECT_EQ(c.TakeKey(), Key::Character(kF10Marker));
+  EXPECT_EQ(c.TakeKey(), Key::Extended(scan::F(5)));  // F5 has no string: extended
+  EXPECT_EQ(c.TakeKey(), Key::Extended(scan::kUp));
 }
 
 TEST_F(ConsoleTest, FunctionKeysWithoutStringsAreExtendedKeys) {
   term.F(1).F(10).F(11).F(12);
-  EXPECT_EQ(c.TakeKey(), std::string("\0\x3B", 2));
-  EXPECT_EQ(c.TakeKey(), std::string("\0\x44", 2));
-  EXPECT_EQ(c.TakeKey(), std::string("\0\x85", 2));
-  EXPECT_EQ(c.TakeKey(), std::string("\0\x86", 2));
+  EXPECT_EQ(c.TakeKey(), Key::Extended(scan::kF1));
+  EXPECT_EQ(c.TakeKey(), Key::Extended(scan::kF10));
+  EXPECT_EQ(c.TakeKey(), Key::Extended(scan::F(11)));
+  EXPECT_EQ(c.TakeKey(), Key::Extended(scan::F(12)));
 }
 
 TEST_F(ConsoleTest, ReadLineEchoesEditsAndStopsAtTheRightEdge) {
@@ -138,8 +138,6 @@ TEST_F(ConsoleTest, PollKeyboardAnswers) {
     t.Idle(k.idleMs);
     if (k.f3) t.F(3); else t.Type(std::string(1, k.key));
     EXPECT_EQ(PollKeyboard(mm, std::chrono::milliseconds(k.waitMs)), k.answer) << k.what;
-    // F3 carries its bare marker now; the poll never waits for a key.
-    EXPECT_EQ(mm.console.FunctionKeyString(scan::kF3), "\xDD") << k.what;
   }
 }
 
@@ -154,7 +152,6 @@ TEST_F(ConsoleTest, PollKeyboardSleepsUntilTheStepIsDueOrAKeyComes) {
   EXPECT_EQ(term.presents, 1);  // nothing changed between the waits
   EXPECT_EQ(PollKeyboard(m, std::chrono::milliseconds(50)), PollAnswer::Calculator);  // F3 after 20 ms: at once
   EXPECT_EQ(clock.now, std::chrono::milliseconds(100));
-  EXPECT_EQ(c.FunctionKeyString(scan::kF3), "\xDD");
   EXPECT_EQ(PollKeyboard(m, std::chrono::milliseconds(50)), PollAnswer::Key);
 }
 

@@ -13,11 +13,6 @@
 namespace vand {
 namespace {
 
-using test::FakeTerminal;
-using test::VirtualClock;
-
-std::string ExtendedKeyString(std::uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
-
 struct Move {
   std::uint8_t key;
   int selected;
@@ -38,25 +33,18 @@ class ListMoves : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(ListMoves, FollowTheRulesWithoutABeep) {
   const MoveCase& c = GetParam();
-  FakeTerminal term;
-  VirtualClock clock;
-  Machine m(term, clock);
-  m.list.top = 2;
-  m.list.left = 30;
-  m.list.width = 20;
-  m.list.itemCount = c.itemCount;
-  m.list.height = c.height;
-  m.list.selected = c.startSelected;
-  m.list.firstShown = 0;
+  ListViewState list;
+  SetListWindow(list, {2, 30, 20, c.height}, c.itemCount);
+  list.selected = c.startSelected;
   int step = 0;
   for (const Move& move : c.moves) {
-    m.lastKey = ExtendedKeyString(move.key);
-    MoveListSelection(m);
+    const ListMove next = MoveListSelection(list, Key::Extended(move.key));
     ++step;
-    EXPECT_EQ(m.list.selected, move.selected) << "after move " << step;
-    EXPECT_EQ(m.list.firstShown, move.firstShown) << "after move " << step;
+    EXPECT_FALSE(next.beep) << "after move " << step;
+    EXPECT_EQ(next.selected, move.selected) << "after move " << step;
+    EXPECT_EQ(next.firstShown, move.firstShown) << "after move " << step;
+    list.selected = next.selected, list.firstShown = next.firstShown;
   }
-  EXPECT_EQ(term.bells, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,22 +70,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {scan::kEnd, 2, 0}, {scan::kPgUp, 0, 0}, {scan::kPgDn, 2, 0}}}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
-TEST(ListMoves, OtherExtendedKeysBeepAndChangeNothing) {
-  FakeTerminal term;
-  VirtualClock clock;
-  Machine m(term, clock);
-  m.list.itemCount = 20;
-  m.list.height = 7;
-  m.list.selected = 7;
-  m.list.firstShown = 4;
-  const std::uint8_t keys[] = {scan::kLeft, scan::kRight, scan::kIns, scan::kDel, scan::F(5)};
-  int expectedBells = 0;
-  for (std::uint8_t key : keys) {
-    m.lastKey = ExtendedKeyString(key);
-    MoveListSelection(m);
-    EXPECT_EQ(term.bells, ++expectedBells) << "scan code " << int(key);
-    EXPECT_EQ(m.list.selected, 7);
-    EXPECT_EQ(m.list.firstShown, 4);
+TEST(ListMoves, OtherKeysBeepAndChangeNothing) {
+  ListViewState list;
+  SetListWindow(list, {2, 30, 20, 7}, 20);
+  list.selected = 7;
+  list.firstShown = 4;
+  for (const Key key : {Key::Extended(scan::kLeft), Key::Extended(scan::kRight), Key::Extended(scan::kIns),
+                        Key::Extended(scan::kDel), Key::Extended(scan::F(5)), Key::Character('a')}) {
+    const ListMove next = MoveListSelection(list, key);
+    EXPECT_TRUE(next.beep) << "key " << int(key.code);
+    EXPECT_EQ(next.selected, 7);
+    EXPECT_EQ(next.firstShown, 4);
   }
 }
 
@@ -109,8 +92,8 @@ struct DrawnList : ::testing::Test, test::FakeMachine {
     m.console.ClearScreen();
   }
   void Show(int top, int left, int width, int height, int itemCount, int firstShown, int selected) {
-    m.list.top = top, m.list.left = left, m.list.width = width, m.list.height = height;
-    m.list.itemCount = itemCount, m.list.firstShown = firstShown, m.list.selected = selected;
+    SetListWindow(m.list, {top, left, width, height}, itemCount);
+    m.list.firstShown = firstShown, m.list.selected = selected;
     DrawListFrame(m);
     DrawListItems(m);
   }
