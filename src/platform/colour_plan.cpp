@@ -38,6 +38,12 @@ int Nearest256(unsigned rgb) {
   return best;
 }
 
+// How light a DOS colour looks, from the VGA palette (in thousandths of full white).
+int Lightness(int dos) {
+  const unsigned rgb = kVgaPalette[dos & 15];
+  return int((rgb >> 16) * 299 + (rgb >> 8 & 255) * 587 + (rgb & 255) * 114) / 255;
+}
+
 }  // namespace
 
 ColourPlan PlanColours(const ColourAbilities& abilities) {
@@ -46,8 +52,11 @@ ColourPlan PlanColours(const ColourAbilities& abilities) {
     for (int bg = 0; bg < 8; ++bg) {
       SentColour& s = plan.looks_[fg][bg];
       if (abilities.colours < 8) {
-        // No colours: a coloured background shows reversed, a bright foreground bold.
-        s.reverse = bg != 0;
+        // No colours: a coloured background under text at least as light shows reversed
+        // (a list's highlight, light on blue), while dark text on a light background
+        // (the list's other items) stays plain, so that the two always differ; a bright
+        // foreground shows bold.
+        s.reverse = bg != 0 && Lightness(fg) >= Lightness(bg);
         s.bold = fg >= 8;
       } else if (abilities.colours >= 16 && abilities.direct) {
         s.fg = int(kVgaPalette[fg]), s.bg = int(kVgaPalette[bg]);

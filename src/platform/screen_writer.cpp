@@ -114,6 +114,15 @@ TermCaps CapsOfCurrentTerminal() {
   c.rev = Capability("rev");
   c.civis = Capability("civis");
   c.cnorm = Capability("cnorm");
+  c.ri = Capability("ri");
+  c.tbc = Capability("tbc");
+  c.hts = Capability("hts");
+  c.ht = Capability("ht");
+  c.cbt = Capability("cbt");
+  // Standout is reverse video on most terminals; where it is and its end is the one that
+  // ends reverse alone (not a reset of everything), that end is used.
+  if (!c.rev.empty() && Capability("smso") == c.rev && SgrParameters(Capability("rmso")) == std::string("27"))
+    c.exitReverse = Capability("rmso");
   c.backColourErase = tigetflag(const_cast<char*>("bce")) > 0;
   c.autoMargins = tigetflag(const_cast<char*>("am")) > 0;
   c.lateWrap = tigetflag(const_cast<char*>("xenl")) > 0;
@@ -121,6 +130,17 @@ TermCaps CapsOfCurrentTerminal() {
   c.colours.colours = (c.setaf.empty() || c.setab.empty()) ? 0 : colours;
   c.colours.direct = tigetflag(const_cast<char*>("RGB")) > 0 || colours >= 0x1000000;
   return c;
+}
+
+std::string TabStopBytes(const TermCaps& caps, int width) {
+  if (caps.tbc.empty() || caps.hts.empty() || caps.cr.empty() || caps.ht.empty() || (caps.cuf.empty() && caps.cuf1.empty()))
+    return {};
+  std::string out = caps.cr + caps.tbc;
+  for (int column = 8; column < width; column += 8) {
+    out += caps.cuf.empty() ? Repeat(caps.cuf1, 8) : Expand(caps.cuf, 8);
+    out += caps.hts;
+  }
+  return out + caps.cr;
 }
 
 ScreenWriter::ScreenWriter(TermCaps caps, ColourPlan plan) : caps_(std::move(caps)), plan_(plan) {}
@@ -134,18 +154,29 @@ void ScreenWriter::Forget() {
 
 void ScreenWriter::CursorHidden() { cursorShown_ = 0; }
 
-std::size_t ScreenWriter::PenChangeCost(const SentColour& to) const { return PenBytes(to).size(); }
+namespace {
 
-std::string ScreenWriter::PenChange(const SentColour& to) {
-  std::string out = PenBytes(to);
-  pen_ = {to, true};
-  return out;
+// What a terminal in state `s` shows: reverse video over two known colours is their swap.
+SentColour Look(const SentColour& s) {
+  if (s.reverse && !s.bold && s.fg >= 0 && s.bg >= 0) return {s.bg, s.fg, false, false};
+  return s;
 }
 
-std::string ScreenWriter::PenBytes(const SentColour& to) const {
-  if (pen_.known && pen_.colour == to) return {};
-  SentColour from = pen_.colour;
-  const bool reset = !pen_.known || (from.bold && !to.bold) || (from.reverse && !to.reverse) ||
+}  // namespace
+
+bool ScreenWriter::PenShows(const SentColour& look) const { return pen_.known && Look(pen_.colour) == Look(look); }
+
+std::size_t ScreenWriter::PenChangeCost(const SentColour& to) const { return PenStep(to, false).first.size(); }
+
+std::string ScreenWriter::PenChange(const SentColour& to, bool forErase) {
+  auto [bytes, state] = PenStep(to, forErase);
+  pen_ = {state, true};
+  return bytes;
+}
+
+std::string ScreenWriter::PenFrom(const SentColour& start, bool startKnown, const SentColour& to) const {
+  SentColour from = start;
+  const bool reset = !startKnown || (from.bold && !to.bold) || (from.reverse && !to.reverse) ||
                      (to.fg < 0 && from.fg >= 0) || (to.bg < 0 && from.bg >= 0);
   std::string out, lastParams;
   if (reset) {
@@ -159,6 +190,44 @@ std::string ScreenWriter::PenBytes(const SentColour& to) const {
   return out;
 }
 
+// The cheapest way to the look `to`, and the state the terminal is left in: the colours
+// themselves, or (where the look is the swap of the current colours) reverse video turned
+// on or off.
+std::pair<std::string, SentColour> ScreenWriter::PenStep(const SentColour& to, bool forErase) const {
+  if (pen_.known && (forErase ? pen_.colour == to : PenShows(to))) return {std::string(), pen_.colour};
+  std::pair<std::string, SentColour> best{PenFrom(pen_.colour, pen_.known, to), to};
+  auto consider = [&best](std::string bytes, const SentColour& state) {
+    if (bytes.size() < best.first.size()) best = {std::move(bytes), state};
+  };
+  if (!forErase && !caps_.rev.empty() && !to.reverse && !to.bold && to.fg >= 0 && to.bg >= 0) {
+    const SentColour twin{to.bg, to.fg, false, true};
+    consider(PenFrom(pen_.colour, pen_.known, twin), twin);
+  }
+  if (pen_.known && pen_.colour.reverse && !caps_.exitReverse.empty()) {
+    SentColour plain = pen_.colour;
+    plain.reverse = false;
+    std::string bytes, lastParams;
+    AppendRendition(bytes, lastParams, caps_.exitReverse);
+    const std::string rest = PenFrom(plain, true, to);
+    if (!rest.empty()) AppendRendition(bytes, lastParams, rest);
+    consider(std::move(bytes), to);
+  }
+  return best;
+}
+
+namespace {
+
+// n steps of one cell: the one-step capability repeated, or the parameterised one.
+std::optional<std::string> Steps(int n, const std::string& one, const std::string& many) {
+  std::optional<std::string> best;
+  if (n == 0) return std::string();
+  if (!one.empty()) Shortest(best, Repeat(one, n));
+  if (!many.empty()) Shortest(best, Expand(many, n));
+  return best;
+}
+
+}  // namespace
+
 std::string ScreenWriter::Vertical(int from, int to) const {
   if (from == to) return {};
   std::optional<std::string> best;
@@ -169,6 +238,8 @@ std::string ScreenWriter::Vertical(int from, int to) const {
   } else {
     if (!caps_.cuu1.empty()) Shortest(best, Repeat(caps_.cuu1, n));
     if (!caps_.cuu.empty()) Shortest(best, Expand(caps_.cuu, n));
+    // Reverse index scrolls only from the top row, and the move ends at row 0 at most.
+    if (!caps_.ri.empty()) Shortest(best, Repeat(caps_.ri, n));
   }
   if (!caps_.vpa.empty()) Shortest(best, Expand(caps_.vpa, to));
   return best ? *best : std::string(1, '\0');  // a NUL marks "no way"
@@ -178,9 +249,17 @@ std::string ScreenWriter::Horizontal(int row, int from, int to, const ShownScree
   if (from == to) return {};
   std::optional<std::string> best;
   const int n = std::abs(to - from);
+  // Tab stops every 8 columns, where the program set them: a tab (or a back tab) to the
+  // last stop on the way, then single steps.
+  const bool tabs = caps_.tabStops > 0 && from < caps_.tabStops && to < caps_.tabStops;
   if (to > from) {
-    if (!caps_.cuf1.empty()) Shortest(best, Repeat(caps_.cuf1, n));
-    if (!caps_.cuf.empty()) Shortest(best, Expand(caps_.cuf, n));
+    Shortest(best, Steps(n, caps_.cuf1, caps_.cuf));
+    if (tabs && !caps_.ht.empty()) {
+      std::string bytes;
+      int at = from;
+      while ((at / 8 + 1) * 8 <= to) at = (at / 8 + 1) * 8, bytes += caps_.ht;
+      if (const auto rest = Steps(to - at, caps_.cuf1, caps_.cuf); rest && !bytes.empty()) Shortest(best, bytes + *rest);
+    }
     // Sending again the cells in between, where they already show what they should in
     // the current colour, is often the shortest step right.
     const int r = row - top_;
@@ -189,14 +268,19 @@ std::string ScreenWriter::Horizontal(int row, int from, int to, const ShownScree
       bool ok = true;
       for (int c = from - left_; c < to - left_ && ok; ++c) {
         const int i = r * kColumns + c;
-        ok = valid_[i] && sent_[i] == screen[i] && plan_.For(sent_[i].fg, sent_[i].bg) == pen_.colour;
+        ok = valid_[i] && sent_[i] == screen[i] && PenShows(plan_.For(sent_[i].fg, sent_[i].bg));
         if (ok) AppendUtf8(cells, sent_[i].ch == 0 ? U' ' : sent_[i].ch);
       }
       if (ok) Shortest(best, cells);
     }
   } else {
-    if (!caps_.cub1.empty()) Shortest(best, Repeat(caps_.cub1, n));
-    if (!caps_.cub.empty()) Shortest(best, Expand(caps_.cub, n));
+    Shortest(best, Steps(n, caps_.cub1, caps_.cub));
+    if (tabs && !caps_.cbt.empty()) {
+      std::string bytes;
+      int at = from;
+      while (at > to) at = (at - 1) / 8 * 8, bytes += caps_.cbt;
+      if (const auto rest = Steps(to - at, caps_.cuf1, caps_.cuf)) Shortest(best, bytes + *rest);
+    }
   }
   if (!caps_.hpa.empty()) Shortest(best, Expand(caps_.hpa, to));
   return best ? *best : std::string(1, '\0');
@@ -237,6 +321,7 @@ void ScreenWriter::Glyph(std::string& out, const ShownCell& cell, int row, int c
 }
 
 void ScreenWriter::WriteRun(std::string& out, const ShownScreen& screen, int row, int from, int to) {
+  // Erased cells take the terminal's colours but never its reverse video.
   const bool canErase = !caps_.ech.empty() && caps_.backColourErase && !pen_.colour.reverse;
   for (int c = from; c <= to;) {
     const ShownCell& cell = screen[row * kColumns + c];
@@ -271,21 +356,22 @@ void ScreenWriter::Repaint(std::string& out, const ShownScreen& screen) {
   noticeShown_ = false;
   top_ = (termRows_ - kRows) / 2;
   left_ = (termColumns_ - kColumns) / 2;
-  if (termRows_ == kRows && termColumns_ == kColumns && caps_.backColourErase) {
-    // The clear itself paints the commonest blank, so only the other cells are sent.
-    std::array<int, 256> count{};
-    for (const ShownCell& c : screen)
-      if (IsBlank(c)) ++count[(c.fg & 15) << 4 | (c.bg & 7)];
-    const int most = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
-    const ShownCell blank{U' ', static_cast<std::uint8_t>(most >> 4), static_cast<std::uint8_t>(most & 7)};
-    out += PenChange(plan_.For(blank.fg, blank.bg));
+  // The clear itself paints the commonest blank, so only the other cells are sent.
+  std::array<int, 256> count{};
+  for (const ShownCell& c : screen)
+    if (IsBlank(c)) ++count[(c.fg & 15) << 4 | (c.bg & 7)];
+  const int most = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+  const ShownCell blank{U' ', static_cast<std::uint8_t>(most >> 4), static_cast<std::uint8_t>(most & 7)};
+  const SentColour& blankLook = plan_.For(blank.fg, blank.bg);
+  if (termRows_ == kRows && termColumns_ == kColumns && caps_.backColourErase && !blankLook.reverse) {
+    out += PenChange(blankLook, true);
     out += caps_.clear;
     sent_.fill(blank);
     valid_.fill(true);
   } else {
     // Around a centred screen the terminal keeps its own colours, as does a terminal
     // whose clear does not take the current background.
-    out += PenChange(SentColour{});
+    out += PenChange(SentColour{}, true);
     out += caps_.clear;
     valid_.fill(false);
   }
@@ -294,22 +380,7 @@ void ScreenWriter::Repaint(std::string& out, const ShownScreen& screen) {
   screenKnown_ = true;
 }
 
-std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int termColumns, bool cursorVisible,
-                                 int cursorRow, int cursorColumn) {
-  std::string out;
-  if (!cursorVisible && cursorShown_ != 0) {
-    out += caps_.civis;
-    cursorShown_ = 0;
-  }
-  if (!screenKnown_ || termRows != termRows_ || termColumns != termColumns_) {
-    termRows_ = termRows, termColumns_ = termColumns;
-    Repaint(out, screen);
-  }
-
-  struct Run {
-    int row, from, to;
-    SentColour colour;
-  };
+std::vector<ScreenWriter::Run> ScreenWriter::FindRuns(const ShownScreen& screen) const {
   std::vector<Run> runs;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns;) {
@@ -328,11 +399,14 @@ std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int te
       runs.push_back({r, c, end, colour});
       c = end + 1;
     }
+  return runs;
+}
 
-  // The runs in the terminal's current colour go first, then those of the colour that is
-  // cheapest to change to, and so on: a colour is changed once for all its runs. The
-  // colour with the most text goes last where it can, so that the terminal is
-  // left in it: that text (a list's items) is the likeliest to change next.
+// The runs in the terminal's current colour go first, then those of the colour that is
+// cheapest to change to, and so on: a colour is changed once for all its runs. The
+// colour with the most text goes last where it can, so that the terminal is left in it:
+// that text (a list's items) is the likeliest to change next.
+void ScreenWriter::EmitRuns(std::string& out, const std::vector<Run>& runs, const ShownScreen& screen) {
   std::vector<SentColour> colours;
   std::vector<int> textCells;
   for (const Run& run : runs) {
@@ -348,7 +422,7 @@ std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int te
   for (std::size_t left = colours.size(); left > 0; --left) {
     std::size_t next = colours.size();
     for (std::size_t k = 0; k < colours.size() && next == colours.size(); ++k)
-      if (!written[k] && pen_.known && colours[k] == pen_.colour) next = k;
+      if (!written[k] && PenShows(colours[k])) next = k;
     if (next == colours.size()) {
       std::size_t bestCost = 0;
       for (std::size_t k = 0; k < colours.size(); ++k) {
@@ -363,6 +437,45 @@ std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int te
       out += MoveTo(top_ + run.row, left_ + run.from, screen);
       out += PenChange(run.colour);
       WriteRun(out, screen, run.row, run.from, run.to);
+    }
+  }
+}
+
+std::string ScreenWriter::Incremental(const ShownScreen& screen) {
+  std::string out;
+  EmitRuns(out, FindRuns(screen), screen);
+  return out;
+}
+
+std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int termColumns, bool cursorVisible,
+                                 int cursorRow, int cursorColumn) {
+  std::string out;
+  if (!cursorVisible && cursorShown_ != 0) {
+    out += caps_.civis;
+    cursorShown_ = 0;
+  }
+  if (!screenKnown_ || termRows != termRows_ || termColumns != termColumns_) {
+    termRows_ = termRows, termColumns_ = termColumns;
+    Repaint(out, screen);
+    out += Incremental(screen);
+  } else {
+    int changed = 0;
+    for (int i = 0; i < kRows * kColumns; ++i) changed += !(valid_[i] && sent_[i] == screen[i]);
+    if (changed * 3 > kRows * kColumns) {
+      // Most of the screen changes: clearing it first may be the cheaper way.
+      ScreenWriter cleared = *this;
+      std::string whole;
+      cleared.Repaint(whole, screen);
+      whole += cleared.Incremental(screen);
+      std::string part = Incremental(screen);
+      if (whole.size() < part.size()) {
+        *this = std::move(cleared);
+        out += whole;
+      } else {
+        out += part;
+      }
+    } else {
+      out += Incremental(screen);
     }
   }
 

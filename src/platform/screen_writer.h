@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/colour_plan.h"
 #include "platform/display.h"
@@ -18,7 +20,12 @@ namespace vand {
 // lacks one. Parameterised ones are expanded with tiparm.
 struct TermCaps {
   std::string cup, clear, home, cr, hpa, vpa, cuf, cub, cud, cuu, cuf1, cub1, cud1, cuu1, ech, el;
+  std::string ri;                  // reverse index: up one row, never from the top one here
+  std::string ht, cbt;             // tab and back tab, usable only with tabStops below
+  std::string tbc, hts;            // clear all tab stops, set one where the cursor is
   std::string setaf, setab, sgr0, bold, rev, civis, cnorm;
+  std::string exitReverse;         // ends reverse alone (rmso, where standout is reverse)
+  int tabStops = 0;  // the tab stops are every 8 columns up to here (set at start-up); 0: unknown
   bool backColourErase = false;  // bce: erasing fills with the current background
   bool autoMargins = false;      // am
   bool lateWrap = false;         // xenl: the cursor waits at the last column
@@ -28,6 +35,11 @@ struct TermCaps {
 
 // The capabilities of the terminal type that setupterm last loaded.
 TermCaps CapsOfCurrentTerminal();
+
+// The bytes that set the tab stops every 8 columns across `width` (whatever another
+// program left), from and back to the start of the cursor's row; empty where the
+// terminal cannot set them, and then tabs are never used.
+std::string TabStopBytes(const TermCaps& caps, int width);
 
 struct ShownCell {
   char32_t ch = U' ';
@@ -57,9 +69,20 @@ class ScreenWriter {
     SentColour colour;
     bool known = false;
   };
-  std::string PenChange(const SentColour& to);
-  std::string PenBytes(const SentColour& to) const;
+  struct Run {
+    int row, from, to;
+    SentColour colour;
+  };
+  // forErase: the terminal must hold the colour itself, since erased cells never take
+  // reverse video.
+  std::string PenChange(const SentColour& to, bool forErase = false);
+  std::pair<std::string, SentColour> PenStep(const SentColour& to, bool forErase) const;
+  std::string PenFrom(const SentColour& from, bool fromKnown, const SentColour& to) const;
   std::size_t PenChangeCost(const SentColour& to) const;
+  bool PenShows(const SentColour& look) const;
+  std::vector<Run> FindRuns(const ShownScreen& screen) const;
+  void EmitRuns(std::string& out, const std::vector<Run>& runs, const ShownScreen& screen);
+  std::string Incremental(const ShownScreen& screen);
   std::string MoveTo(int row, int column, const ShownScreen& screen);
   std::string Horizontal(int row, int from, int to, const ShownScreen& screen) const;
   std::string Vertical(int from, int to) const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ int IndexOf(const VTermColor& c, bool foreground) {
   return int(unsigned(c.rgb.red) << 16 | unsigned(c.rgb.green) << 8 | c.rgb.blue);
 }
 
+SentColour Seen(SentColour s) {
+  if (s.reverse && !s.bold && s.fg >= 0 && s.bg >= 0) return {s.bg, s.fg, false, false};
+  return s;
+}
+
 // The differences between what the emulator shows and the screen, in words.
 std::string Differences(const Emulator& e, const ShownScreen& screen, const ColourPlan& plan, int top, int left) {
   std::string out;
@@ -60,16 +66,18 @@ std::string Differences(const Emulator& e, const ShownScreen& screen, const Colo
       const ShownCell& want = screen[r * kColumns + c];
       const VTermScreenCell got = e.At(top + r, left + c);
       const char32_t ch = got.chars[0] == 0 ? U' ' : got.chars[0];
-      const SentColour& look = plan.For(want.fg, want.bg);
-      const bool same = ch == want.ch && IndexOf(got.fg, true) == look.fg && IndexOf(got.bg, false) == look.bg &&
-                        bool(got.attrs.bold) == look.bold && bool(got.attrs.reverse) == look.reverse;
+      // Reverse video over two colours is the same to the eye as the two swapped.
+      const SentColour look = Seen(plan.For(want.fg, want.bg));
+      const SentColour gotLook =
+          Seen({IndexOf(got.fg, true), IndexOf(got.bg, false), bool(got.attrs.bold), bool(got.attrs.reverse)});
+      const bool same = ch == want.ch && gotLook == look;
       if (!same && shown++ < 5) {
         out += "cell " + std::to_string(r + 1) + "," + std::to_string(c + 1) + ": wanted U+" +
                std::to_string(unsigned(want.ch)) + " " + std::to_string(look.fg) + "/" + std::to_string(look.bg) +
                (look.bold ? " bold" : "") + (look.reverse ? " reverse" : "") + ", shows U+" +
-               std::to_string(unsigned(ch)) + " " + std::to_string(IndexOf(got.fg, true)) + "/" +
-               std::to_string(IndexOf(got.bg, false)) + (got.attrs.bold ? " bold" : "") +
-               (got.attrs.reverse ? " reverse" : "") + "\n";
+               std::to_string(unsigned(ch)) + " " + std::to_string(gotLook.fg) + "/" +
+               std::to_string(gotLook.bg) + (gotLook.bold ? " bold" : "") +
+               (gotLook.reverse ? " reverse" : "") + "\n";
       }
     }
   if (shown) out += std::to_string(shown) + " cells differ\n";
@@ -135,13 +143,17 @@ class WriterRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(WriterRoundTrip, TheTerminalShowsExactlyTheModel) {
   const RoundTripCase& p = GetParam();
-  const TermCaps caps = test::CapsOf(p.term);
+  TermCaps caps = test::CapsOf(p.term);
+  const std::string tabStops = TabStopBytes(caps, p.columns);
+  if (!tabStops.empty()) caps.tabStops = p.columns;
   const ColourPlan plan = PlanColours(caps.colours);
   for (unsigned seed = 1; seed <= 12; ++seed) {
     ScreenWriter writer(caps, plan);
     ScreenMaker make(seed);
     int rows = p.rows, columns = p.columns;
     Emulator emulator(rows, columns);
+    // Another program left its own tab stops: taking the terminal sets them again.
+    emulator.Feed("\033[3g\033[1;4H\033H\033[1;30H\033H\r" + tabStops);
     ShownScreen screen = make.Screen();
     for (int step = 0; step < 40; ++step) {
       const int what = make.Pick(10);
@@ -156,6 +168,12 @@ TEST_P(WriterRoundTrip, TheTerminalShowsExactlyTheModel) {
         rows = p.rows + make.Pick(3), columns = p.columns + make.Pick(5);
         emulator.Resize(rows, columns);
         writer.Forget();
+      } else {
+        // A highlight moves: a band of cells takes its colours swapped.
+        const int top = make.Pick(kRows), height = 1 + make.Pick(3);
+        for (int r = top; r < std::min(kRows, top + height); ++r)
+          for (int c = 0; c < kColumns; ++c) std::swap(screen[r * kColumns + c].fg, screen[r * kColumns + c].bg);
+        for (ShownCell& cell : screen) cell.bg &= 7;
       }
       const bool cursor = make.Pick(4) == 0;
       const int cursorRow = 1 + make.Pick(kRows), cursorColumn = 1 + make.Pick(kColumns);
@@ -175,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, WriterRoundTrip,
                          testing::Values(RoundTripCase{"xterm-256color", 25, 80}, RoundTripCase{"xterm-256color", 30, 100},
                                          RoundTripCase{"xterm", 25, 80}, RoundTripCase{"xterm", 26, 81},
                                          RoundTripCase{"linux", 25, 80}, RoundTripCase{"screen", 25, 80},
-                                         RoundTripCase{"vt100", 25, 80}),
+                                         RoundTripCase{"vt100", 25, 80}, RoundTripCase{"xterm-mono", 25, 80}),
                          [](const testing::TestParamInfo<RoundTripCase>& info) {
                            std::string name = info.param.term;
                            for (char& ch : name)

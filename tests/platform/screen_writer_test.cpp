@@ -85,6 +85,48 @@ INSTANTIATE_TEST_SUITE_P(Terminals, WriterBytes, testing::Values("xterm-256color
                            return name;
                          });
 
+TEST(WriterBytes, SwappedColoursAreReverseVideoAndMovesTakeTheCheapestWay) {
+  TermCaps caps = test::CapsOf("xterm-256color");
+  caps.tabStops = 80;
+  ScreenWriter writer(caps, PlanColours(caps.colours));
+  ShownScreen screen;
+  screen.fill({U' ', 7, 0});
+  writer.Update(screen, 25, 80, false);
+  auto text = [&screen](int row, int column, std::u32string_view s, int fg, int bg) {
+    for (char32_t ch : s) Put(screen, row, column++, ch, fg, bg);
+  };
+  // Light grey on black to blue on light grey: reverse and a new background is cheapest.
+  text(5, 1, U"abc", 1, 7);
+  EXPECT_EQ(writer.Update(screen, 25, 80, false), "\n\n\n\n\033[7;48;5;19mabc");
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+    std::string bytes;
+  };
+  const std::vector<Change> changes = {
+      {"the swapped colours: reverse off", [&] { text(6, 1, U"def", 7, 1); }, "\r\n\033[27mdef"},
+      {"back up a row by reverse index, and reverse on",
+       [&] {
+         text(5, 1, U"ghi", 7, 1);
+         text(6, 1, U"jkl", 1, 7);
+       },
+       "\r\033Mghi\r\n\033[7mjkl"},
+      {"right by tabs", [&] { text(6, 25, U"X", 1, 7); }, "\t\t\tX"},
+      {"to just before a tab stop", [&] { text(6, 40, U"Z", 1, 7); }, "\033[14CZ"},
+      {"from a tab stop back to the one before", [&] { text(6, 33, U"W", 1, 7); }, "\033[ZW"},
+  };
+  for (const Change& c : changes) {
+    c.change();
+    EXPECT_EQ(writer.Update(screen, 25, 80, false), c.bytes) << c.what;
+  }
+  // Most of the screen changes: clearing it is cheaper than sending every cell.
+  for (int r = 1; r <= 25; ++r) text(r, 1, std::u32string(80, U' '), 7, 1);
+  text(10, 10, U"Всё", 14, 1);
+  const std::string whole = writer.Update(screen, 25, 80, false);
+  EXPECT_NE(whole.find("\033[H\033[2J"), std::string::npos) << whole;
+  EXPECT_LT(whole.size(), 40u) << whole;
+}
+
 TEST(WriterBytes, AfterForgetEverythingIsSentAgainAndAResizeCentres) {
   const TermCaps caps = test::CapsOf("xterm-256color");
   ScreenWriter writer(caps, PlanColours(caps.colours));
