@@ -27,6 +27,9 @@ struct CursesTerminal::State {
   ShownScreen shown{};
   DisplayState last{};
   bool havePresented = false;
+  // The terminal's size, asked for again only after a resize or a resume.
+  int rows = 0, columns = 0;
+  bool sizeKnown = false;
 };
 
 CursesTerminal::CursesTerminal() : s_(std::make_unique<State>()) {
@@ -45,8 +48,16 @@ void CursesTerminal::RaiseDefault(int sig) {
 void CursesTerminal::Present(const DisplayState& display) {
   s_->last = display;
   s_->havePresented = true;
-  int rows, columns;
-  s_->setup.Size(rows, columns);
+  if (terminal_signals::TakeResize()) {
+    // Resized since the last look: this update is the whole screen at the new size.
+    s_->sizeKnown = false;
+    s_->writer.Forget();
+  }
+  if (!s_->sizeKnown) {
+    s_->setup.Size(s_->rows, s_->columns);
+    s_->sizeKnown = true;
+  }
+  const int rows = s_->rows, columns = s_->columns;
   std::string bytes;
   if (rows < kRows || columns < kColumns) {
     // Too small: never a clipped or wrapped screen, only the notice until it fits.
@@ -94,6 +105,7 @@ std::optional<TermKey> CursesTerminal::NextKey(std::chrono::steady_clock::time_p
     const bool resized = terminal_signals::TakeResize();
     const bool resumed = terminal_signals::TakeResume();
     if (resumed || resized) {
+      s_->sizeKnown = false;
       s_->writer.Forget();
       if (resumed) s_->writer.CursorHidden();  // taking the terminal again hid it
       if (s_->havePresented) Present(s_->last);
@@ -107,6 +119,7 @@ std::optional<TermKey> CursesTerminal::NextKey(std::chrono::steady_clock::time_p
         case DecodedKey::Kind::Key: return d.key;
         case DecodedKey::Kind::Refused: Bell(); continue;  // a character that code page 866 lacks
         case DecodedKey::Kind::Resize:
+          s_->sizeKnown = false;
           s_->writer.Forget();
           if (s_->havePresented) Present(s_->last);
           continue;

@@ -15,6 +15,7 @@
 #endif
 #include <ncurses.h>
 #include <term.h>
+#include <termcap.h>
 
 #include "platform/key_decoding.h"
 #include "platform/terminal_signals.h"
@@ -23,10 +24,26 @@ namespace vand {
 
 namespace {
 
+std::string* gSink = nullptr;
+
+int ToSink(int ch) {
+  gSink->push_back(static_cast<char>(ch));
+  return ch;
+}
+
+// A capability as the terminal is to get it: through tputs, at no baud rate, so that its
+// padding ("$<2>") is taken out rather than sent.
 std::string Cap(const char* name) {
   const char* s = tigetstr(const_cast<char*>(name));
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-  return s;
+  std::string out;
+  gSink = &out;
+  const short speed = ospeed;
+  ospeed = 0;
+  tputs(s, 1, ToSink);
+  ospeed = speed;
+  gSink = nullptr;
+  return out;
 }
 
 int EnvNumber(const char* name) {
@@ -103,6 +120,17 @@ TerminalSetup::TerminalSetup() {
     enter_ += "\033[?1036h\033[?1039h";
     leave_ += "\033[?1036l\033[?1039l";
   }
+  // The writer moves by tabs only across stops it set itself: another program may have
+  // left stops of its own.
+  {
+    winsize ws{};
+    const int width = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 0;
+    const std::string stops = width > 0 ? TabStopBytes(caps_, width) : std::string();
+    if (!stops.empty()) {
+      enter_ += stops;
+      caps_.tabStops = width;
+    }
+  }
   // Where the terminal cannot tell its size, the size the environment or the terminal
   // type gives.
   fallbackRows_ = EnvNumber("LINES");
@@ -116,19 +144,21 @@ TerminalSetup::TerminalSetup() {
   terminal_signals::Install();
 
   set_escdelay(25);
+  // The terminal library only reads the keys: what it would send at its start (the
+  // alternate screen, keypad mode, the cursor) goes nowhere, since enter_ sends each of
+  // them once and leave_ ends them once.
+  quiet_ = std::fopen("/dev/null", "we");
+  if (quiet_ == nullptr) throw TerminalUnavailable("the terminal cannot be opened", "терминал не открывается");
   {
     // The terminal library is here only for the keys: the screen writer draws, so the
     // library's own copies of the screen (three of the terminal's size) need be no wider
     // than one column. It takes the width from COLUMNS first. The rows stay, since the
     // library sets the scrolling region to them.
     const EnvFor oneColumn("COLUMNS", "1");
-    screen_ = newterm(nullptr, stdout, stdin);
+    screen_ = newterm(name.c_str(), quiet_, stdin);
   }
   if (screen_ == nullptr) throw TerminalUnavailable("the terminal cannot be opened", "терминал не открывается");
   set_term(screen_);
-  cbreak();
-  noecho();
-  nonl();
   // Keys are read from a pad: reading from it never makes the library draw.
   keys_ = newpad(1, 1);
   keypad(keys_, TRUE);
@@ -137,13 +167,16 @@ TerminalSetup::TerminalSetup() {
   for (const auto& k : ExtraKeySequences()) define_key(k.bytes, k.keyCode);
 
   if (haveModes_) {
-    tcgetattr(STDIN_FILENO, &program_);
-    // Ctrl+S and Ctrl+Q are keys here, not a way to freeze the screen; and a line feed
-    // only moves down, which the screen writer counts on.
-    program_.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    program_ = saved_;
+    // Keys one at a time without echo, Enter as CR; Ctrl+S and Ctrl+Q are keys here, not
+    // a way to freeze the screen; and a line feed only moves down, which the screen
+    // writer counts on. Ctrl+C and Ctrl+Z stay signals.
+    program_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+    program_.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
     program_.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    program_.c_cc[VMIN] = 1;
+    program_.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &program_);
-    def_prog_mode();
   }
   caps_.lineFeedKeepsColumn = haveModes_;
 

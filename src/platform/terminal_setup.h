@@ -5,6 +5,7 @@
 
 #include <termios.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -42,6 +43,7 @@ class TerminalSetup {
 
  private:
   SCREEN* screen_ = nullptr;
+  std::FILE* quiet_ = nullptr;  // where the terminal library's own output goes
   WINDOW* keys_ = nullptr;
   TermCaps caps_;
   termios saved_{}, program_{};

@@ -326,6 +326,11 @@ ScreenCell PtySession::Cell(int row, int col) const {
   out.underline = cell.attrs.underline != 0;
   out.blink = cell.attrs.blink != 0;
   out.reverse = cell.attrs.reverse != 0;
+  // Reverse video over two colours looks like the two swapped: the cell is told as seen.
+  if (out.reverse && !out.fg.isDefault && !out.bg.isDefault) {
+    std::swap(out.fg, out.bg);
+    out.reverse = false;
+  }
   return out;
 }
 
