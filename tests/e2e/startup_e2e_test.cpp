@@ -81,6 +81,20 @@ TEST_F(StartupE2e, EightColourTerminalsShowBrightColoursInBold) {
   EXPECT_EQ(pty.Cell(25, 1).bg.index, 4);
 }
 
+// A vt100 has no colours and pads its strings ("$<2>"): the highlighted item still stands
+// out from the others, and no padding marker reaches the screen, at the way out neither.
+TEST_F(StartupE2e, AVt100ShowsTheHighlightAndNoPadding) {
+  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, DefaultTerminalEnvironment({"TERM=vt100"}));
+  ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::Title));
+  pty.Send(" ");
+  ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::AgeList));
+  pty.WaitForQuiet(200ms);
+  const ScreenCell selected = pty.Cell(9, 34), other = pty.Cell(10, 34);
+  EXPECT_NE(selected.reverse, other.reverse);
+  EXPECT_TRUE(EndsThroughTheClosingDrawing(pty, 5s));
+  EXPECT_EQ(pty.Transcript().find("$<"), std::string::npos);
+}
+
 TEST(StartupE2eEnvironment, AnUnknownTerminalTypeIsExplained) {
   TempDir dir;
   PtySession pty;
