@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <utility>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -30,6 +31,7 @@ struct CursesTerminal::State {
   // The terminal's size, asked for again only after a resize or a resume.
   int rows = 0, columns = 0;
   bool sizeKnown = false;
+  std::optional<TermKey> early;  // a key read to see whether one was waiting
 };
 
 CursesTerminal::CursesTerminal() : s_(std::make_unique<State>()) {
@@ -88,11 +90,18 @@ void CursesTerminal::Present(const DisplayState& display) {
   }
 }
 
+bool CursesTerminal::KeyWaiting() {
+  if (!s_->early) s_->early = NextKey(std::chrono::steady_clock::time_point::min());
+  return s_->early.has_value();
+}
+
 std::optional<TermKey> CursesTerminal::ReadKey(bool wait) {
+  if (auto key = std::exchange(s_->early, std::nullopt)) return key;
   return NextKey(wait ? std::chrono::steady_clock::time_point::max() : std::chrono::steady_clock::time_point::min());
 }
 
 std::optional<TermKey> CursesTerminal::ReadKeyWithin(std::chrono::microseconds timeout) {
+  if (auto key = std::exchange(s_->early, std::nullopt)) return key;
   return NextKey(std::chrono::steady_clock::now() + timeout);
 }
 
@@ -128,7 +137,9 @@ std::optional<TermKey> CursesTerminal::NextKey(std::chrono::steady_clock::time_p
     // Nothing waiting. Find out whether the terminal is still there, and sleep until a key,
     // a signal or the deadline.
     int timeoutMs = -1;
-    if (!forever) {
+    if (deadline == steady_clock::time_point::min()) {
+      timeoutMs = 0;  // no wait at all (the difference from now would overflow)
+    } else if (!forever) {
       const auto left = deadline - steady_clock::now();
       // Rounded up, so that the wait never ends before the deadline.
       timeoutMs = left <= steady_clock::duration::zero()

@@ -20,6 +20,7 @@ class CursesTerminal final : public Terminal {
   void Present(const DisplayState& display) override;
   std::optional<TermKey> ReadKey(bool wait) override;
   std::optional<TermKey> ReadKeyWithin(std::chrono::microseconds timeout) override;
+  bool KeyWaiting() override;
   void Bell() override;
   void Tone(int hertz, int ticks, bool startsRun) override;
 

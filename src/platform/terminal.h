@@ -56,6 +56,10 @@ class Terminal {
     (void)timeout;
     return ReadKey(false);
   }
+  // True when a key has already arrived and the next ReadKey returns it at once: the
+  // screen is then brought up to date only after the keys waiting have all been applied.
+  // A terminal that cannot tell says false, and every key is shown as it comes.
+  virtual bool KeyWaiting() { return false; }
   virtual void Bell() = 0;
   // A tone of the speaker starts; startsRun is true for the first of tones that follow
   // one another without a pause.

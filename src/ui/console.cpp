@@ -160,7 +160,9 @@ Key Console::OneKey(TermKey key) const {
 }
 
 TermKey Console::NextTermKey() {
-  Present();
+  // Keys that came together (key repeat over a slow line) are all applied before the
+  // screen is sent: it then shows only the net change.
+  if (!terminal_.KeyWaiting()) Present();
   for (;;) {
     if (auto key = terminal_.ReadKey(true)) return *key;
   }
@@ -168,7 +170,7 @@ TermKey Console::NextTermKey() {
 
 std::optional<Key> Console::TakeKeyWithin(Clock::Duration d) {
   pendingChars_.clear();
-  Present();
+  if (!terminal_.KeyWaiting()) Present();
   const Clock::Duration deadline = clock_.Now() + d;
   if (auto key = terminal_.ReadKeyWithin(d)) return OneKey(*key);
   // A terminal that could not wait leaves the time to the clock.

@@ -49,6 +49,41 @@ struct ConsultationE2e : ::testing::Test {
   ConsultationKeys keys;
 };
 
+// Keys that arrive together (key repeat over a slow line) end on the same screen as the
+// same keys one at a time, and the screen is sent once for all of them.
+TEST_F(ConsultationE2e, ABurstOfKeysEndsOnTheSameScreenInFewerBytes) {
+  ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::AgeList));
+  Settle();
+  constexpr int kMoves = 5;
+  const std::string down = "\033OB";  // Down in keypad mode
+  pty.ResetBytesReceived();
+  for (int i = 1; i <= kMoves; ++i) {
+    pty.Send(down);
+    ASSERT_TRUE(pty.WaitFor([&](const PtySession&) { return Highlighted(9 + i); }, 5s)) << pty.ScreenText();
+    Settle();
+  }
+  const std::size_t oneByOne = pty.BytesReceived();
+  const std::string screenOneByOne = pty.ScreenText();
+  pty.SendKey(Key::Home);
+  ASSERT_TRUE(pty.WaitFor([&](const PtySession&) { return Highlighted(9); }, 5s));
+  Settle();
+
+  pty.ResetBytesReceived();
+  std::string burst;
+  for (int i = 0; i < kMoves; ++i) burst += down;
+  pty.Send(burst);
+  ASSERT_TRUE(pty.WaitFor([&](const PtySession&) { return Highlighted(9 + kMoves); }, 5s)) << pty.ScreenText();
+  Settle();
+  EXPECT_EQ(pty.ScreenText(), screenOneByOne);
+  EXPECT_LT(pty.BytesReceived(), oneByOne);
+  EXPECT_FALSE(Highlighted(9 + kMoves - 1));
+
+  // A burst ending with Esc: every move is made and the Esc still ends the list.
+  pty.Send("\033OA\033OA\033");
+  EXPECT_TRUE(pty.WaitFor([](const PtySession& p) { return p.ScreenText().find("⢸") != std::string::npos; }, 5s))
+      << pty.ScreenText();
+}
+
 TEST_F(ConsultationE2e, FromTheTitleToSavedSheetsAndOutThroughEsc) {
   ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::AgeList));
   Settle();
