@@ -1,0 +1,35 @@
+// The closing drawing on a virtual clock: the same time as a line a millisecond, but the
+// screen sent at most 60 times a second, and the whole figure at the end.
+
+#include "core/closing_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/closing_figure.h"
+#include "support/fake_machine.h"
+
+namespace vand {
+namespace {
+
+TEST(ClosingDrawing, SendsAtMostSixtyFramesASecondAndTakesItsTime) {
+  test::FakeMachine f;
+  f.term.Idle(100000).Type("x");
+  const auto start = f.clock.Now();
+  DrawClosingFigure(f.m);
+  const double seconds = std::chrono::duration<double>(f.clock.Now() - start).count();
+  // A line a millisecond, as the drawing always took, then the wait for the key.
+  EXPECT_GE(seconds, (kClosingFigurePoints - 1) / 1000.0);
+  const int drawingFrames = f.term.presents;
+  EXPECT_LE(drawingFrames, 2 + static_cast<int>((kClosingFigurePoints - 1) / 1000.0 * 60.0 + 1));
+  EXPECT_GE(drawingFrames, 3);  // it still moves
+  EXPECT_EQ(f.term.lastDisplay.mode, DisplayMode::Graphics);
+  // The last frame holds the whole figure: its last point is lit.
+  const Framebuffer& shown = *f.term.lastDisplay.graphics;
+  EXPECT_GT(std::count(shown.begin(), shown.end(), 2), 100);
+  EXPECT_TRUE(f.term.ScriptDone());
+}
+
+}  // namespace
+}  // namespace vand
