@@ -52,6 +52,8 @@ using Ms = std::chrono::milliseconds;
 
 constexpr Ms kScreenTimeout = 10s;
 constexpr Ms kQuiet = 250ms;        // nothing written for this long: the screen is done
+constexpr Ms kResizeQuiet = 1100ms; // after a resize: a peer repaints only after half a second
+constexpr int kQueuedDowns = 10;
 constexpr Ms kMoveQuiet = 10ms;     // between two timed moves
 constexpr Ms kMoveTimeout = 2s;     // a move whose screen never comes: timed to the last byte
 constexpr Ms kKeyWait = 5s;
@@ -154,8 +156,8 @@ void PumpFor(PtySession& pty, SteadyClock::duration span) {
   }
 }
 
-void WaitQuiet(PtySession& pty, const std::string& where) {
-  if (!pty.WaitForQuiet(kQuiet, kScreenTimeout)) HarnessError("never quiet: " + where, &pty);
+void WaitQuiet(PtySession& pty, const std::string& where, Ms quiet = kQuiet) {
+  if (!pty.WaitForQuiet(quiet, kScreenTimeout)) HarnessError("never quiet: " + where, &pty);
 }
 
 void Press(PtySession& pty, test::Key key, const char* name) {
@@ -181,12 +183,12 @@ struct Change {
 
 // The bytes that `act` makes the program send, and the limit for the same change.
 Change Measure(PtySession& pty, const std::string& what, const std::function<void()>& act, bool unknownBefore,
-               Snapshot* after = nullptr) {
+               Snapshot* after = nullptr, Ms quiet = kQuiet) {
   Snapshot before = TakeSnapshot(pty);
   pty.ResetBytesReceived();
   pty.ClearTranscript();
   act();
-  WaitQuiet(pty, what);
+  WaitQuiet(pty, what, quiet);
   Dump(gSubject, what, pty.Transcript());
   Change change;
   change.bytes = static_cast<double>(pty.BytesReceived());
@@ -223,7 +225,7 @@ double Percentile(std::vector<double> v, double p) {
 // ---- the figures ----
 
 enum Figure {
-  kFirstScreen, kMove, kEnd, kHome, kPageDown, kRepaint, kRepaintBack, kClosing,
+  kFirstScreen, kMove, kEnd, kHome, kPageDown, kQueued, kRepaint, kRepaintBack, kClosing,
   kLatencyMedian, kLatencyP99,
   kIdleMs, kSaverMs, kSaverPercent, kClosingMs, kSaverWakeups,
   kPeakMb, kFigureCount
@@ -314,12 +316,26 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   WaitQuiet(pty, "back to the first item");
 
   {
+    // Key repeat over a slow line: ten Downs in one write.
+    std::string downs;
+    for (int i = 0; i < kQueuedDowns; ++i) downs += test::keys::Down;
+    const Change queued = Measure(pty, "10 Downs queued", [&] {
+      if (!pty.Send(downs)) HarnessError("cannot send the queued Downs", &pty);
+    }, false);
+    v[kQueued] = queued.bytes;
+    limit(kQueued, queued);
+    Press(pty, Key::Home, "Home");
+    WaitQuiet(pty, "back to the first item");
+  }
+
+  {
     const double before = ProcessorMs(pty.Pid());
     PumpFor(pty, kKeyWait);
     v[kIdleMs] = ProcessorMs(pty.Pid()) - before;
   }
 
-  const Change repaint = Measure(pty, "resize", [&] { pty.Resize(kResizeRows, kResizeCols); }, true);
+  const Change repaint =
+      Measure(pty, "resize", [&] { pty.Resize(kResizeRows, kResizeCols); }, true, nullptr, kResizeQuiet);
   // A program that does not answer a resize sends nothing: no repaint to count.
   if (repaint.bytes > 0) {
     v[kRepaint] = repaint.bytes;
@@ -329,8 +345,8 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   limit(kRepaint, repaint);
   // From the common 80 x 24 (the too-small notice) back to 80 x 25.
   pty.Resize(24, 80);
-  WaitQuiet(pty, "resize to 80x24");
-  const Change back = Measure(pty, "resize back", [&] { pty.Resize(25, 80); }, true);
+  WaitQuiet(pty, "resize to 80x24", kResizeQuiet);
+  const Change back = Measure(pty, "resize back", [&] { pty.Resize(25, 80); }, true, nullptr, kResizeQuiet);
   if (back.bytes > 0) {
     v[kRepaintBack] = back.bytes;
   } else {
@@ -405,16 +421,17 @@ bool LimitHolds(const Column& c, Figure f) {
 
 void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
   const std::vector<Row> rows = {
-      {kFirstScreen, "bytes: first screen (title / menu)", "%.0f", 1100, false, "<= 1100"},
-      {kMove, "bytes: one list move (Down)", "%.0f", 75, true, "<= 75, peers"},
-      {kEnd, "bytes: End (item 1 to 14)", "%.0f", std::nullopt, false, ""},
-      {kHome, "bytes: Home (item 14 to 1)", "%.0f", std::nullopt, false, ""},
-      {kPageDown, "bytes: PgDn (item 1 to 14)", "%.0f", std::nullopt, false, ""},
+      {kFirstScreen, "bytes: first screen (title / menu)", "%.0f", 960, false, "<= 960"},
+      {kMove, "bytes: one list move (Down)", "%.0f", 60, true, "<= 60, peers"},
+      {kEnd, "bytes: End (item 1 to 14)", "%.0f", 66, false, "<= 66"},
+      {kHome, "bytes: Home (item 14 to 1)", "%.0f", 66, false, "<= 66"},
+      {kPageDown, "bytes: PgDn (item 1 to 14)", "%.0f", 66, false, "<= 66"},
+      {kQueued, "bytes: 10 Downs queued in one write", "%.0f", 150, false, "<= 150"},
       {kRepaint, "bytes: full repaint, resize to 100x30", "%.0f", std::nullopt, false, ""},
       {kRepaintBack, "bytes: full repaint, 80x24 back to 80x25", "%.0f", 2300, false, "<= 2300"},
-      {kClosing, "bytes: closing drawing", "%.0f", 2000, false, "<= 2000"},
+      {kClosing, "bytes: closing drawing", "%.0f", 500, false, "<= 500"},
       {kLatencyMedian, "key to screen, median of 200 moves, ms", "%.2f", std::nullopt, false, ""},
-      {kLatencyP99, "key to screen, p99 of 200 moves, ms", "%.2f", std::nullopt, false, ""},
+      {kLatencyP99, "key to screen, p99 of 200 moves, ms", "%.2f", std::nullopt, true, "<= peers"},
       {kIdleMs, "processor over a 5 s key wait, ms", "%.2f", 0.5, false, "~0"},
       {kSaverMs, "processor in the saver over 10 s, ms", "%.1f", std::nullopt, false, ""},
       {kSaverPercent, "  the same, % of one core", "%.2f", 0.5, false, "<= 0.5"},
