@@ -15,11 +15,12 @@ RUN_PACKAGES := cmake g++ make pkg-config python3 gzip libncurses-dev libsdl2-de
 # package; zlib, CUPS with its filters, poppler and a font with Cyrillic and box drawing for
 # the printing tests against a print scheduler of their own; X11, Xvfb, xdotool and
 # ImageMagick for the window's tests; acl and attr to give a saved-over file an ACL and
-# extended attributes.
+# extended attributes; locales for the sources of the KOI8-R and Latin-1 locales the
+# terminal's tests make.
 TEST_PACKAGES := libgtest-dev libvterm-dev \
   lintian desktop-file-utils appstream groff man-db libxml2-utils dpkg-dev debhelper file \
   zlib1g-dev cups cups-client cups-bsd cups-filters poppler-utils fonts-dejavu-core \
-  libx11-dev xvfb xdotool imagemagick acl attr
+  libx11-dev xvfb xdotool imagemagick acl attr locales
 PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES)
 PACKAGE_PACKAGES := debhelper cmake g++ make pkg-config libncurses-dev libsdl2-dev libx11-dev \
   console-cyrillic nlohmann-json3-dev dpkg-dev file gzip

@@ -190,7 +190,7 @@ std::string ScreenWriter::Horizontal(int row, int from, int to, const ShownScree
       for (int c = from - left_; c < to - left_ && ok; ++c) {
         const int i = r * kColumns + c;
         ok = valid_[i] && sent_[i] == screen[i] && plan_.For(sent_[i].fg, sent_[i].bg) == pen_.colour;
-        if (ok) AppendUtf8(cells, sent_[i].ch == 0 ? U' ' : sent_[i].ch);
+        if (ok) AppendGlyph(cells, sent_[i].ch == 0 ? U' ' : sent_[i].ch);
       }
       if (ok) Shortest(best, cells);
     }
@@ -219,6 +219,14 @@ std::string ScreenWriter::MoveTo(int row, int column, const ShownScreen& screen)
   return best ? *best : std::string();
 }
 
+void ScreenWriter::AppendGlyph(std::string& out, char32_t ch) const {
+  if (caps_.glyphs) {
+    caps_.glyphs->Append(out, ch);
+  } else {
+    AppendUtf8(out, ch);
+  }
+}
+
 void ScreenWriter::Glyph(std::string& out, const ShownCell& cell, int row, int column) {
   sent_[row * kColumns + column] = cell;
   valid_[row * kColumns + column] = true;
@@ -226,7 +234,7 @@ void ScreenWriter::Glyph(std::string& out, const ShownCell& cell, int row, int c
   // last row: that one cell is left as it is.
   if (caps_.autoMargins && !caps_.lateWrap && top_ + row == termRows_ - 1 && left_ + column == termColumns_ - 1)
     return;
-  AppendUtf8(out, cell.ch == 0 ? U' ' : cell.ch);
+  AppendGlyph(out, cell.ch == 0 ? U' ' : cell.ch);
   if (left_ + column + 1 >= termColumns_) {
     // At the right edge the terminal keeps the cursor waiting to wrap: where it is now
     // depends on the terminal, so the next move is absolute.
@@ -399,7 +407,7 @@ std::string ScreenWriter::Notice(int termRows, int termColumns) {
     if (text.empty()) continue;
     if (static_cast<int>(text.size()) > termColumns) text.resize(static_cast<std::size_t>(termColumns));
     out += Expand(caps_.cup, top + i, std::max(0, (termColumns - static_cast<int>(text.size())) / 2));
-    for (char32_t ch : text) AppendUtf8(out, ch);
+    for (char32_t ch : text) AppendGlyph(out, ch);
   }
   termRows_ = termRows, termColumns_ = termColumns;
   noticeShown_ = true;

@@ -7,10 +7,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/colour_plan.h"
 #include "platform/display.h"
+#include "platform/glyph_encoding.h"
 
 namespace vand {
 
@@ -24,6 +26,8 @@ struct TermCaps {
   bool lateWrap = false;         // xenl: the cursor waits at the last column
   bool lineFeedKeepsColumn = true;  // the tty does not turn LF into CR LF
   ColourAbilities colours;
+  // The terminal's own character set where it is not UTF-8; none sends UTF-8.
+  std::shared_ptr<const GlyphEncoding> glyphs;
 };
 
 // The capabilities of the terminal type that setupterm last loaded.
@@ -66,6 +70,7 @@ class ScreenWriter {
   void Repaint(std::string& out, const ShownScreen& screen);
   void WriteRun(std::string& out, const ShownScreen& screen, int row, int from, int to);
   void Glyph(std::string& out, const ShownCell& cell, int row, int column);
+  void AppendGlyph(std::string& out, char32_t ch) const;
 
   TermCaps caps_;
   ColourPlan plan_;

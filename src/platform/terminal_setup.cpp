@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -16,6 +16,7 @@
 #include <ncurses.h>
 #include <term.h>
 
+#include "platform/glyph_encoding.h"
 #include "platform/key_decoding.h"
 #include "platform/terminal_signals.h"
 
@@ -66,11 +67,17 @@ TerminalSetup::TerminalSetup() {
   // Only the character set is taken from the user's locale: the program formats its
   // numbers itself, with the point, and its texts are its own.
   std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
-    // The screen needs box drawing and Cyrillic: prefer UTF-8 over printing junk.
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "en_US.UTF-8"))
+  std::shared_ptr<const GlyphEncoding> glyphs;
+  if (const std::string codeset = nl_langinfo(CODESET); codeset != "UTF-8") {
+    // A Cyrillic set of its own (KOI8-R, CP866, CP1251, ISO-8859-5) is what the terminal
+    // shows, and the keys come in it: the screen is sent in it. Any other set lacks the
+    // Cyrillic: prefer UTF-8 over printing junk.
+    if (auto own = GlyphEncoding::For(codeset)) {
+      glyphs = std::make_shared<const GlyphEncoding>(std::move(*own));
+    } else if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "en_US.UTF-8")) {
       throw TerminalUnavailable("a UTF-8 locale is needed (for example LANG=C.UTF-8)",
                                 "нужна локаль UTF-8 (например, LANG=C.UTF-8)");
+    }
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     throw TerminalUnavailable("it must run in a terminal (standard input and output)",
@@ -83,6 +90,7 @@ TerminalSetup::TerminalSetup() {
                                   "' is unknown; set TERM, for example TERM=xterm-256color",
                               "тип терминала «" + name + "» неизвестен; задайте TERM, например TERM=xterm-256color");
   caps_ = CapsOfCurrentTerminal();
+  caps_.glyphs = std::move(glyphs);
   // A screen that cannot be placed cell by cell or cleared would never show the lists.
   if (caps_.cup.empty() || caps_.clear.empty()) {
     del_curterm(cur_term);

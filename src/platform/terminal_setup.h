@@ -17,7 +17,7 @@ typedef struct screen SCREEN;
 namespace vand {
 
 // The terminal cannot be used (no terminal, an unknown TERM, one that cannot place the
-// cursor, no UTF-8 locale).
+// cursor, no UTF-8 or Cyrillic locale).
 // what() is English; `russian` says the same for a Russian messages locale.
 struct TerminalUnavailable : std::runtime_error {
   TerminalUnavailable(const std::string& english, std::string inRussian)

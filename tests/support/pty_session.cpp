@@ -3,6 +3,7 @@
 #include "platform/cp866.h"
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -229,10 +230,38 @@ void PtySession::Start(const std::vector<std::string>& argv,
   }
 }
 
+void PtySession::ShowBytesAs(const std::string& charset) {
+  iconv_t cd = iconv_open("UTF-8", charset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::invalid_argument("iconv does not know " + charset);
+  highBytes_.assign(128, "\xEF\xBF\xBD");  // a byte the set leaves out shows as U+FFFD
+  for (int b = 0x80; b < 0x100; ++b) {
+    char in = static_cast<char>(b);
+    char out[8];
+    char* from = &in;
+    char* to = out;
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &from, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1)) highBytes_[b - 0x80].assign(out, to);
+  }
+  iconv_close(cd);
+}
+
 void PtySession::Feed(const char* bytes, std::size_t length) {
   bytesReceived_ += length;
   transcript_.append(bytes, length);
-  vterm_input_write(vt_, bytes, length);
+  if (highBytes_.empty()) {
+    vterm_input_write(vt_, bytes, length);
+  } else {
+    // libvterm's own 8-bit mode takes 0x80..0x9F for C1 controls and drops the high bit
+    // of the rest, where KOI8-R has its lines and letters: the set becomes UTF-8 first.
+    std::string utf8;
+    for (std::size_t i = 0; i < length; ++i) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      if (b < 0x80) utf8 += static_cast<char>(b);
+      else utf8 += highBytes_[b - 0x80];
+    }
+    vterm_input_write(vt_, utf8.data(), utf8.size());
+  }
   FlushAnswers();
 }
 

@@ -116,6 +116,12 @@ class PtySession {
              int cols = 80,
              const std::vector<std::string>& environment = DefaultTerminalEnvironment());
 
+  // The terminal takes the program's bytes in a single-byte character set (an iconv
+  // name such as "KOI8-R") instead of UTF-8, as one set up for such a locale does: every
+  // byte from 0x80 up is a character of that set. Before Start; throws
+  // std::invalid_argument for a set iconv does not know.
+  void ShowBytesAs(const std::string& charset);
+
   // Reads what the program has written (waiting up to `timeout` for the
   // first bytes), feeds it to the terminal and sends back the terminal's
   // answers. Returns the number of bytes read.
@@ -170,6 +176,7 @@ class PtySession {
   bool PollExit();
   bool OutputEnded() const { return masterFd_ < 0 || outputEnded_; }
 
+  std::vector<std::string> highBytes_;  // UTF-8 of the bytes 0x80..0xFF; empty for UTF-8
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   int rows_ = 0;
