@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "calc/number_picture.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand {
 

@@ -12,7 +12,7 @@
 #include "output/labels.h"
 #include "output/output_results.h"
 #include "output/results_screen.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "ui/dialog_boxes.h"
 #include "ui/keys.h"
 #include "ui/screen_kit.h"

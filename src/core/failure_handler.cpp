@@ -5,7 +5,7 @@
 #include "errors/crash_report.h"
 #include "errors/explanations.h"
 #include "errors/file_io.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "platform/terminal.h"
 #include "ui/dialog_boxes.h"
 #include "ui/keys.h"

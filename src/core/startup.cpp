@@ -6,7 +6,7 @@
 #include "core/dialogue.h"
 #include "core/failure_handler.h"
 #include "core/norms_file.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "ui/keys.h"
 #include "ui/screen_kit.h"
 

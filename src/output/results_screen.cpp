@@ -9,7 +9,7 @@
 #include "output/labels.h"
 #include "output/result_rows.h"
 #include "output/solution_lines.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "ui/keys.h"
 #include "ui/screen_kit.h"
 

@@ -1,6 +1,6 @@
 #include "ui/dialog_boxes.h"
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "ui/keys.h"
 #include "ui/screen_kit.h"
 

@@ -15,7 +15,7 @@
 #include "errors/crash_report.h"
 #include "errors/explanations.h"
 #include "errors/file_io.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "support/fake_machine.h"
 #include "support/fakes.h"
 #include "support/recording_terminal.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "support/fake_machine.h"
 #include "ui/keys.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "errors/file_io.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "platform/files.h"
 #include "platform/windows/win_errors.h"
 #include "windows/win_temp_dir.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand {
 
