@@ -113,7 +113,7 @@ std::wstring SheetLine(std::string_view cp866Line) {
   return out;
 }
 
-PrintOutcome SpoolerPrinter::Print(std::string_view title, std::string_view sheet) {
+PrintOutcome SpoolerPrinter::Print(std::string_view title, std::string_view sheet, const PrintWait&) {
   const std::optional<std::wstring> printer = DefaultPrinter();
   if (!printer) return PrintOutcome::NotStarted;
   const std::wstring jobName = Wide(title);

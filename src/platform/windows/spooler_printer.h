@@ -16,7 +16,8 @@ class SpoolerPrinter final : public Printer {
  public:
   explicit SpoolerPrinter(PrintMode mode = PrintModeFromEnvironment()) : mode_(mode) {}
   // No default printer: NotStarted; a job the spooler refused or broke off: Failed.
-  PrintOutcome Print(std::string_view title, std::string_view sheet) override;
+  // The spooler takes the job at once, so there is no wait to give keys to.
+  PrintOutcome Print(std::string_view title, std::string_view sheet, const PrintWait& wait = {}) override;
 
  private:
   PrintMode mode_;

@@ -299,6 +299,16 @@ long ReadAt(FileHandle& file, long long offset, char* buffer, std::size_t size, 
 
 int WriteAll(FileHandle& file, std::string_view bytes) { return WriteHandle(HandleOf(file), bytes); }
 
+int FileSize(FileHandle& file, long long& size) {
+  const HANDLE h = HandleOf(file);
+  // A device has no length, as fstat gives 0 for one.
+  if (GetFileType(h) != FILE_TYPE_DISK) return size = 0, 0;
+  LARGE_INTEGER length{};
+  if (!GetFileSizeEx(h, &length)) return LastError();
+  size = static_cast<long long>(length.QuadPart);
+  return 0;
+}
+
 int SyncFile(FileHandle& file) {
   const HANDLE h = HandleOf(file);
   if (GetFileType(h) != FILE_TYPE_DISK) return 0;  // devices cannot be synced
