@@ -159,8 +159,8 @@ std::string ScreenWriter::PenBytes(const SentColour& to) const {
   return out;
 }
 
-std::string ScreenWriter::Vertical(int from, int to) const {
-  if (from == to) return {};
+std::optional<std::string> ScreenWriter::Vertical(int from, int to) const {
+  if (from == to) return std::string();
   std::optional<std::string> best;
   const int n = std::abs(to - from);
   if (to > from) {
@@ -171,11 +171,11 @@ std::string ScreenWriter::Vertical(int from, int to) const {
     if (!caps_.cuu.empty()) Shortest(best, Expand(caps_.cuu, n));
   }
   if (!caps_.vpa.empty()) Shortest(best, Expand(caps_.vpa, to));
-  return best ? *best : std::string(1, '\0');  // a NUL marks "no way"
+  return best;
 }
 
-std::string ScreenWriter::Horizontal(int row, int from, int to, const ShownScreen& screen) const {
-  if (from == to) return {};
+std::optional<std::string> ScreenWriter::Horizontal(int row, int from, int to, const ShownScreen& screen) const {
+  if (from == to) return std::string();
   std::optional<std::string> best;
   const int n = std::abs(to - from);
   if (to > from) {
@@ -199,19 +199,19 @@ std::string ScreenWriter::Horizontal(int row, int from, int to, const ShownScree
     if (!caps_.cub.empty()) Shortest(best, Expand(caps_.cub, n));
   }
   if (!caps_.hpa.empty()) Shortest(best, Expand(caps_.hpa, to));
-  return best ? *best : std::string(1, '\0');
+  return best;
 }
 
 std::string ScreenWriter::MoveTo(int row, int column, const ShownScreen& screen) {
   if (cursorKnown_ && curRow_ == row && curColumn_ == column) return {};
   std::optional<std::string> best = Expand(caps_.cup, row, column);
-  auto consider = [&](std::string a, const std::string& b, const std::string& c) {
-    if (a.find('\0') != std::string::npos || b.find('\0') != std::string::npos || c.find('\0') != std::string::npos)
-      return;
-    Shortest(best, a + b + c);
+  // A way is the sum of its steps, and there is none when one of its steps has none.
+  auto consider = [&](const std::optional<std::string>& a, const std::optional<std::string>& b,
+                      const std::optional<std::string>& c) {
+    if (a && b && c) Shortest(best, *a + *b + *c);
   };
   if (cursorKnown_) {
-    consider(Vertical(curRow_, row), Horizontal(row, curColumn_, column, screen), {});
+    consider(Vertical(curRow_, row), Horizontal(row, curColumn_, column, screen), std::string());
     if (!caps_.cr.empty()) consider(caps_.cr, Vertical(curRow_, row), Horizontal(row, 0, column, screen));
   }
   if (!caps_.home.empty()) consider(caps_.home, Vertical(0, row), Horizontal(row, 0, column, screen));
@@ -246,8 +246,11 @@ void ScreenWriter::WriteRun(std::string& out, const ShownScreen& screen, int row
       const int n = end - c + 1;
       std::string erase = Expand(caps_.ech, n);
       const bool last = end == to;
-      std::string after = last ? std::string() : Horizontal(top_ + row, left_ + c, left_ + end + 1, screen);
-      if (!last && after.find('\0') != std::string::npos) after = Expand(caps_.cup, top_ + row, left_ + end + 1);
+      std::string after;
+      if (!last) {
+        const std::optional<std::string> step = Horizontal(top_ + row, left_ + c, left_ + end + 1, screen);
+        after = step ? *step : Expand(caps_.cup, top_ + row, left_ + end + 1);
+      }
       if (!erase.empty() && erase.size() + after.size() < static_cast<std::size_t>(n)) {
         out += erase;
         for (int k = c; k <= end; ++k) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/terminal/colour_plan.h"
@@ -61,8 +62,9 @@ class ScreenWriter {
   std::string PenBytes(const SentColour& to) const;
   std::size_t PenChangeCost(const SentColour& to) const;
   std::string MoveTo(int row, int column, const ShownScreen& screen);
-  std::string Horizontal(int row, int from, int to, const ShownScreen& screen) const;
-  std::string Vertical(int from, int to) const;
+  // The shortest step along a row or a column; nullopt when the terminal has none.
+  std::optional<std::string> Horizontal(int row, int from, int to, const ShownScreen& screen) const;
+  std::optional<std::string> Vertical(int from, int to) const;
   void Repaint(std::string& out, const ShownScreen& screen);
   void WriteRun(std::string& out, const ShownScreen& screen, int row, int from, int to);
   void Glyph(std::string& out, const ShownCell& cell, int row, int column);
