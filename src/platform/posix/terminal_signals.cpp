@@ -30,7 +30,9 @@ char gLeave[256] = {};
 std::size_t gLeaveLength = 0;
 char gEnter[256] = {};
 std::size_t gEnterLength = 0;
-std::array<struct sigaction, 65> gOld{};
+// The actions the program found, one a signal number, given back on the way out.
+constexpr std::size_t kSignalCount = NSIG;
+std::array<struct sigaction, kSignalCount> gOld{};
 bool gInstalled = false;
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};

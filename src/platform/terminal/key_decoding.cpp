@@ -13,6 +13,9 @@ namespace {
 
 DecodedKey Key(TermKey k) { return {DecodedKey::Kind::Key, k}; }
 
+// ncurses's F13..F22 are Shift+F1..F10, which DOS numbers from 84 on.
+constexpr std::uint8_t kShiftF1 = 84;
+
 }  // namespace
 
 DecodedKey DecodeKey(bool isKeyCode, std::uint32_t code) {
@@ -29,14 +32,14 @@ DecodedKey DecodeKey(bool isKeyCode, std::uint32_t code) {
       case KEY_NPAGE: case KEY_C3: return Key(ExtendedKey(scan::kPgDn));
       case KEY_IC: return Key(ExtendedKey(scan::kIns));
       case KEY_DC: return Key(ExtendedKey(scan::kDel));
-      case KEY_B2: return Key(ExtendedKey(76));
+      case KEY_B2: return Key(ExtendedKey(scan::kKeypad5));
       case KEY_BACKSPACE: return Key(CharKey(8));
       case KEY_ENTER: return Key(CharKey(13));
       default:
         if (code >= unsigned(KEY_F(1)) && code <= unsigned(KEY_F(12)))
           return Key(ExtendedKey(scan::F(static_cast<int>(code - KEY_F0))));
         if (code >= unsigned(KEY_F(13)) && code <= unsigned(KEY_F(22)))
-          return Key(ExtendedKey(static_cast<std::uint8_t>(84 + code - KEY_F(13))));
+          return Key(ExtendedKey(static_cast<std::uint8_t>(kShiftF1 + code - KEY_F(13))));
         return Key(ExtendedKey(0));  // a key the program has no name for
     }
   }
