@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     vand::Session session(*screen, clock, printer);
     session.machine.dataFiles = vand::SystemDataFiles();
     farewell = vand::RunProgram(session).farewell;
-  } catch (const vand::TerminalClosed& closed) {
+  } catch (const vand::StopRequested& closed) {
     stopSignal = closed.signal;
     status = 1;
   } catch (const vand::TerminalUnavailable& e) {

@@ -245,7 +245,7 @@ class Dialogue {
   }
 
   Session& s_;
-  Machine& m_;
+  ProgramState& m_;
   Console& c_;
   ConsultationInput input_;
   int ionFirstShown_ = 0, ionSelected_ = 0;

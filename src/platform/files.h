@@ -4,7 +4,7 @@
 // those into run-time errors. Only regular files are read and written, and a character
 // device where writing to it is the point (a save to /dev/null or to a printer); nothing
 // ever waits on a pipe. An interrupted call is repeated, unless a stop signal (Ctrl+C,
-// SIGTERM, a hang-up) is pending: then TerminalClosed is thrown, the program's normal way
+// SIGTERM, a hang-up) is pending: then StopRequested is thrown, the program's normal way
 // out, and nothing else is ever thrown.
 
 #include <cstddef>

@@ -33,8 +33,8 @@ struct ListViewState {
   std::array<std::string, kMaxListItems + 1> items{};  // entries 1..14
 };
 
-struct Machine {
-  Machine(Terminal& terminal, Clock& clock) : console(terminal, clock) {}
+struct ProgramState {
+  ProgramState(Terminal& terminal, Clock& clock) : console(terminal, clock) {}
   Console console;
   ColourScheme colours;
   ListViewState list;

@@ -25,7 +25,7 @@ constexpr std::size_t kChunk = 1 << 16;
 constexpr int kMaxLinkHops = 40;
 
 void ThrowIfStopped() {
-  if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
+  if (const int sig = PendingStopSignal()) throw StopRequested(sig);
 }
 
 // An interrupted call is repeated, unless the interruption was a stop.

@@ -152,7 +152,7 @@ PrintOutcome LpPrinter::Print(std::string_view title, std::string_view sheet, co
     if (const int sig = pendingStop_()) {
       ours.Close();
       EndSpooler(pid);
-      throw TerminalClosed(sig);
+      throw StopRequested(sig);
     }
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;

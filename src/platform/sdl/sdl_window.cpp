@@ -310,8 +310,8 @@ std::optional<TermKey> SdlWindow::ReadKeyWithin(std::chrono::microseconds timeou
 std::optional<TermKey> SdlWindow::NextKey(std::optional<std::chrono::steady_clock::time_point> deadline) {
   auto& sdl = s_->sdl;
   for (;;) {
-    if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
-    if (gWindowDestroyed.load()) throw TerminalClosed(0);
+    if (const int sig = PendingStopSignal()) throw StopRequested(sig);
+    if (gWindowDestroyed.load()) throw StopRequested(0);
     if (!s_->pending.empty()) {
       const TermKey key = s_->pending.front();
       s_->pending.pop_front();
@@ -331,9 +331,9 @@ std::optional<TermKey> SdlWindow::NextKey(std::optional<std::chrono::steady_cloc
     switch (e.type) {
       case SDL_QUIT:
         // The close button: the program ends as when its terminal is closed.
-        throw TerminalClosed(0);
+        throw StopRequested(0);
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw TerminalClosed(0);
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw StopRequested(0);
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
             e.window.event == SDL_WINDOWEVENT_RESTORED)

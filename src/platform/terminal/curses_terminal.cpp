@@ -89,7 +89,7 @@ std::optional<TermKey> CursesTerminal::NextKey(std::chrono::steady_clock::time_p
   using std::chrono::steady_clock;
   const bool forever = deadline == steady_clock::time_point::max();
   for (;;) {
-    if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
+    if (const int sig = PendingStopSignal()) throw StopRequested(sig);
     // After a resize or a resume the terminal may show anything: send the whole screen.
     const bool resized = terminal_signals::TakeResize();
     const bool resumed = terminal_signals::TakeResume();
@@ -124,12 +124,12 @@ std::optional<TermKey> CursesTerminal::NextKey(std::chrono::steady_clock::time_p
     }
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_signals::WakeFd(), POLLIN, 0}};
     const int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
-    if (n < 0 && errno != EINTR) throw TerminalClosed(0);
-    if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) throw TerminalClosed(0);
+    if (n < 0 && errno != EINTR) throw StopRequested(0);
+    if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) throw StopRequested(0);
     if (n > 0 && (fds[1].revents & POLLIN)) terminal_signals::DrainWake();
     if (n > 0 && (fds[0].revents & POLLIN)) continue;  // a key to read
     if (!forever && steady_clock::now() >= deadline) {
-      if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
+      if (const int sig = PendingStopSignal()) throw StopRequested(sig);
       return std::nullopt;  // a resize meanwhile is sent at the next look
     }
   }
@@ -143,7 +143,7 @@ bool CursesTerminal::SkippedEscapeSequence() {
   EscapeSequence sequence;
   bool first = true;
   for (;;) {
-    if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
+    if (const int sig = PendingStopSignal()) throw StopRequested(sig);
     wint_t wc = 0;
     int r = wget_wch(keys, &wc);
     // The library waited for the start of a sequence already; the rest of a long one
@@ -151,8 +151,8 @@ bool CursesTerminal::SkippedEscapeSequence() {
     for (const auto deadline = steady_clock::now() + std::chrono::milliseconds(first ? 0 : 100);
          r == ERR && steady_clock::now() < deadline;) {
       pollfd in{STDIN_FILENO, POLLIN, 0};
-      if (poll(&in, 1, 10) < 0 && errno != EINTR) throw TerminalClosed(0);
-      if (in.revents & (POLLHUP | POLLERR | POLLNVAL)) throw TerminalClosed(0);
+      if (poll(&in, 1, 10) < 0 && errno != EINTR) throw StopRequested(0);
+      if (in.revents & (POLLHUP | POLLERR | POLLNVAL)) throw StopRequested(0);
       r = wget_wch(keys, &wc);
     }
     if (r == ERR) {

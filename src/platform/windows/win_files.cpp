@@ -27,7 +27,7 @@ constexpr long long kInPlaceLimit = 1 << 20;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 void ThrowIfStopped() {
-  if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
+  if (const int sig = PendingStopSignal()) throw StopRequested(sig);
 }
 
 int LastError() { return win::ErrnoForWin32(GetLastError()); }

@@ -178,7 +178,7 @@ TEST_F(LpPrinterTest, AStopEndsAnLpThatReadsNothing) {
   try {
     const PrintOutcome outcome = printer.Print("t", large);
     ADD_FAILURE() << "the stop was not acted on: outcome " << static_cast<int>(outcome);
-  } catch (const TerminalClosed& closed) {
+  } catch (const StopRequested& closed) {
     EXPECT_EQ(closed.signal, SIGTERM);
   }
   stopper.join();
@@ -207,12 +207,12 @@ TEST_F(LpPrinterTest, AWaitThatGivesUpEndsLpWithAllItStarted) {
       ++waits;
       std::this_thread::sleep_for(d);
       if (dir.Read("group").empty()) return true;  // lp has not settled yet
-      if (c.throws) throw TerminalClosed(0);
+      if (c.throws) throw StopRequested(0);
       return false;
     };
     const auto start = std::chrono::steady_clock::now();
     if (c.throws) {
-      EXPECT_THROW(printer.Print("t", "sheet", wait), TerminalClosed);
+      EXPECT_THROW(printer.Print("t", "sheet", wait), StopRequested);
     } else {
       EXPECT_EQ(printer.Print("t", "sheet", wait), PrintOutcome::GivenUp);
     }

@@ -21,7 +21,7 @@
 #include "platform/sdl/window_picture.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
-#include "ui/machine.h"
+#include "ui/program_state.h"
 #include "ui/screen_kit.h"
 
 namespace vand {
@@ -58,7 +58,7 @@ struct WindowTest : ::testing::Test {
   }
   SdlWindow window;
   test::VirtualClock clock;
-  Machine m{window, clock};
+  ProgramState m{window, clock};
 
   // Every pixel of a cell against its glyph and colours, the picture scaled and placed.
   void ExpectCell(int row, int column, std::uint8_t ch, int fg, int bg, Placement place = {}) {

@@ -101,8 +101,8 @@ TEST(WriteUpdate, ATerminalThatWentAwayEndsTheProgram) {
   p.fd[0] = -1;
   try {
     WriteUpdate(p.fd[1], "\033[H");
-    ADD_FAILURE() << "no TerminalClosed";
-  } catch (const TerminalClosed& closed) {
+    ADD_FAILURE() << "no StopRequested";
+  } catch (const StopRequested& closed) {
     EXPECT_EQ(closed.signal, 0);
   }
   sigaction(SIGPIPE, &old, nullptr);
