@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "text/cp866.h"
@@ -57,45 +58,15 @@ struct SpawnSetup {
   }
 };
 
-}  // namespace
-
-PrintMode PrintModeFromEnvironment() {
-  const char* value = std::getenv("VANDORISEMA_PRINT");
-  return value != nullptr && std::string_view(value) == "raw" ? PrintMode::Raw : PrintMode::Text;
-}
-
-LpJob MakeLpJob(PrintMode mode, std::string_view title, std::string_view sheet) {
-  LpJob job;
-  job.arguments = {"-t", Cp866ToUtf8(title), "-o"};
-  if (mode == PrintMode::Raw) {
-    job.arguments.push_back("raw");
-    job.input = sheet;
-  } else {
-    job.arguments.push_back("document-format=text/plain");
-    job.input = Cp866TextToUtf8(sheet);
-  }
-  return job;
-}
-
-LpPrinter::LpPrinter(PrintMode mode, StopCheck pendingStop)
-    : mode_(mode), pendingStop_(pendingStop != nullptr ? pendingStop : PendingStopSignal) {}
-
-PrintOutcome LpPrinter::Print(std::string_view title, std::string_view sheet, const PrintWait& wait) {
-  const LpJob job = MakeLpJob(mode_, title, sheet);
-  // lp's standard input is one end of a socket pair rather than a pipe: a send with
-  // MSG_NOSIGNAL to an lp that has gone answers EPIPE instead of raising SIGPIPE.
-  int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return PrintOutcome::NotStarted;
-  Descriptor ours{ends[0]}, theirs{ends[1]};
-  if (fcntl(ours.fd, F_SETFL, O_NONBLOCK) != 0) return PrintOutcome::NotStarted;
-
+// Starts lp with `input` as its standard input; nullopt when it cannot be started.
+std::optional<pid_t> SpawnLp(const LpJob& job, int input) {
   SpawnSetup setup;
-  if (posix_spawn_file_actions_init(&setup.actions) != 0) return PrintOutcome::NotStarted;
+  if (posix_spawn_file_actions_init(&setup.actions) != 0) return std::nullopt;
   setup.haveActions = true;
-  posix_spawn_file_actions_adddup2(&setup.actions, theirs.fd, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&setup.actions, input, STDIN_FILENO);
   posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  if (posix_spawnattr_init(&setup.attributes) != 0) return PrintOutcome::NotStarted;
+  if (posix_spawnattr_init(&setup.attributes) != 0) return std::nullopt;
   setup.haveAttributes = true;
   // lp leads a process group of its own, so that a stop can end it with all it started;
   // it starts with the signals the program ignores (SIGPIPE, SIGXFSZ) back at their defaults.
@@ -117,9 +88,14 @@ PrintOutcome LpPrinter::Print(std::string_view title, std::string_view sheet, co
   argv.push_back(nullptr);
   pid_t pid = 0;
   if (posix_spawnp(&pid, "lp", &setup.actions, &setup.attributes, argv.data(), environ) != 0)
-    return PrintOutcome::NotStarted;
-  theirs.Close();
+    return std::nullopt;
+  return pid;
 
+}
+
+// Hands the job to a running lp through `ours` and waits for lp to end.
+PrintOutcome FeedAndWait(pid_t pid, Descriptor& ours, const LpJob& job, const PrintWait& wait,
+                         LpPrinter::StopCheck pendingStop) {
   // The job goes over a little at a time, with a look at lp and at a stop between pieces,
   // never waiting longer than a few milliseconds at once: an lp that reads nothing, or
   // slowly, cannot keep a stop signal waiting.
@@ -149,7 +125,7 @@ PrintOutcome LpPrinter::Print(std::string_view title, std::string_view sheet, co
     return goOn;
   };
   for (;;) {
-    if (const int sig = pendingStop_()) {
+    if (const int sig = pendingStop()) {
       ours.Close();
       EndSpooler(pid);
       throw StopRequested(sig);
@@ -183,6 +159,43 @@ PrintOutcome LpPrinter::Print(std::string_view title, std::string_view sheet, co
   // A job cut short was not printed, whatever lp says of it.
   if (!handedOver) return PrintOutcome::Failed;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? PrintOutcome::Printed : PrintOutcome::Failed;
+}
+
+}  // namespace
+
+PrintMode PrintModeFromEnvironment() {
+  const char* value = std::getenv("VANDORISEMA_PRINT");
+  return value != nullptr && std::string_view(value) == "raw" ? PrintMode::Raw : PrintMode::Text;
+}
+
+LpJob MakeLpJob(PrintMode mode, std::string_view title, std::string_view sheet) {
+  LpJob job;
+  job.arguments = {"-t", Cp866ToUtf8(title), "-o"};
+  if (mode == PrintMode::Raw) {
+    job.arguments.push_back("raw");
+    job.input = sheet;
+  } else {
+    job.arguments.push_back("document-format=text/plain");
+    job.input = Cp866TextToUtf8(sheet);
+  }
+  return job;
+}
+
+LpPrinter::LpPrinter(PrintMode mode, StopCheck pendingStop)
+    : mode_(mode), pendingStop_(pendingStop != nullptr ? pendingStop : PendingStopSignal) {}
+
+PrintOutcome LpPrinter::Print(std::string_view title, std::string_view sheet, const PrintWait& wait) {
+  const LpJob job = MakeLpJob(mode_, title, sheet);
+  // lp's standard input is one end of a socket pair rather than a pipe: a send with
+  // MSG_NOSIGNAL to an lp that has gone answers EPIPE instead of raising SIGPIPE.
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return PrintOutcome::NotStarted;
+  Descriptor ours{ends[0]}, theirs{ends[1]};
+  if (fcntl(ours.fd, F_SETFL, O_NONBLOCK) != 0) return PrintOutcome::NotStarted;
+  const std::optional<pid_t> pid = SpawnLp(job, theirs.fd);
+  if (!pid) return PrintOutcome::NotStarted;
+  theirs.Close();
+  return FeedAndWait(*pid, ours, job, wait, pendingStop_);
 }
 
 }  // namespace vand
