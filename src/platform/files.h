@@ -47,7 +47,6 @@ long ReadAt(FileHandle& file, long long offset, char* buffer, std::size_t size, 
 int WriteAll(FileHandle& file, std::string_view bytes);
 int FileSize(FileHandle& file, long long& size);
 int SyncFile(FileHandle& file);
-int RemoveFile(const std::string& path);
 
 // Error of a save name that reaches one of the program's own files at the moment of
 // writing, and of a file to be written in place that is too large to keep a copy of.

@@ -416,50 +416,15 @@ int SyncFile(FileHandle& file) {
   }
 }
 
-int RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
-
 namespace {
 
 // One attempt at a replacement; `again` when the name changed under it in a way that
 // asks for the lookup to be made anew.
-int ReplaceOnce(const std::string& path, std::string_view bytes, const std::vector<Identity>& own, bool& again) {
-  again = false;
-  std::string target;
-  if (const int err = FollowLinks(path, target)) return err;
-  const std::string dirName = DirectoryOf(target);
-  const std::string base = BaseOf(target);
-  if (base.empty() || base == "." || base == "..") return EISDIR;
-  // The directory is opened once: every later step works in this one, whatever its
-  // path comes to name meanwhile.
-  int dirFd = -1;
-  if (const int err = OpenChecked(dirName, O_RDONLY | O_DIRECTORY, 0, dirFd)) return err;
-  FileHandle directory;
-  directory.Adopt(dirFd);
-
-  struct stat old{};
-  bool exists = false, isOwn = false;
-  if (const int err = LookAtEntry(dirFd, base, own, old, exists, isOwn)) return err;
-  if (isOwn) return kOwnFile;
-  if (exists) {
-    if (S_ISLNK(old.st_mode)) {
-      again = true;  // made a link since it was followed
-      return ELOOP;
-    }
-    if (S_ISDIR(old.st_mode)) return EISDIR;
-    if (S_ISCHR(old.st_mode)) {
-      // A device takes the sheet as it is; there is nothing to replace.
-      FileHandle device;
-      if (const int err = OpenFile(dirFd, base, O_WRONLY | O_NOFOLLOW, 0, true, device)) return err;
-      RunBeforeWriteHook();
-      return WriteSyncClose(device, bytes);
-    }
-    if (!S_ISREG(old.st_mode)) return kWrongFileKind;
-    if (old.st_nlink > 1) {
-      RunBeforeWriteHook();
-      return WriteInPlace(dirFd, base, bytes, own, again);
-    }
-  }
-
+// Writes a new file beside the old one and renames it over, once the name is seen to
+// be unchanged; where the directory or the file's attributes refuse, writes in place.
+int ReplaceByTemporary(int dirFd, const std::string& base, std::string_view bytes, const std::vector<Identity>& own,
+                       bool exists, const struct stat& old, bool& again) {
+  bool isOwn = false;
   RemoveStaleTemporaries(dirFd, base);
   const std::string prefix = TemporaryPrefix(base) + std::to_string(::getpid()) + "-";
   std::string temporary;
@@ -535,6 +500,49 @@ int ReplaceOnce(const std::string& path, std::string_view bytes, const std::vect
   guard.renamed = true;
   ::fsync(dirFd);  // best effort: the rename is done either way
   return 0;
+}
+
+// Looks at what the name holds and chooses the way to write it: a device as it is, a
+// file with other links in place, any other by a temporary file.
+int ReplaceOnce(const std::string& path, std::string_view bytes, const std::vector<Identity>& own, bool& again) {
+  again = false;
+  std::string target;
+  if (const int err = FollowLinks(path, target)) return err;
+  const std::string dirName = DirectoryOf(target);
+  const std::string base = BaseOf(target);
+  if (base.empty() || base == "." || base == "..") return EISDIR;
+  // The directory is opened once: every later step works in this one, whatever its
+  // path comes to name meanwhile.
+  int dirFd = -1;
+  if (const int err = OpenChecked(dirName, O_RDONLY | O_DIRECTORY, 0, dirFd)) return err;
+  FileHandle directory;
+  directory.Adopt(dirFd);
+
+  struct stat old{};
+  bool exists = false, isOwn = false;
+  if (const int err = LookAtEntry(dirFd, base, own, old, exists, isOwn)) return err;
+  if (isOwn) return kOwnFile;
+  if (exists) {
+    if (S_ISLNK(old.st_mode)) {
+      again = true;  // made a link since it was followed
+      return ELOOP;
+    }
+    if (S_ISDIR(old.st_mode)) return EISDIR;
+    if (S_ISCHR(old.st_mode)) {
+      // A device takes the sheet as it is; there is nothing to replace.
+      FileHandle device;
+      if (const int err = OpenFile(dirFd, base, O_WRONLY | O_NOFOLLOW, 0, true, device)) return err;
+      RunBeforeWriteHook();
+      return WriteSyncClose(device, bytes);
+    }
+    if (!S_ISREG(old.st_mode)) return kWrongFileKind;
+    if (old.st_nlink > 1) {
+      RunBeforeWriteHook();
+      return WriteInPlace(dirFd, base, bytes, own, again);
+    }
+  }
+
+  return ReplaceByTemporary(dirFd, base, bytes, own, exists, old, again);
 }
 
 }  // namespace

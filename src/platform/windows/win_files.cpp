@@ -315,7 +315,6 @@ int SyncFile(FileHandle& file) {
   return FlushFileBuffers(h) ? 0 : LastError();
 }
 
-int RemoveFile(const std::string& path) { return DeleteFileW(win::WideName(path).c_str()) ? 0 : LastError(); }
 
 int ReplaceFile(const std::string& path, std::string_view bytes) {
   std::wstring target;
