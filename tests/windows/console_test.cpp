@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "platform/windows/console_cells.h"
 #include "platform/windows/console_control.h"
 #include "platform/windows/console_keys.h"

@@ -12,7 +12,7 @@
 #include "errors/file_io.h"
 #include "output/output_results.h"
 #include "platform/data_lookup.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "platform/files.h"
 #include "platform/windows/win_errors.h"
 #include "windows/win_temp_dir.h"

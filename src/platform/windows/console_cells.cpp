@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/braille.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand::win {
 

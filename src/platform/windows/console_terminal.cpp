@@ -167,7 +167,7 @@ std::optional<TermKey> ConsoleTerminal::NextKey(unsigned long timeoutMs) {
   State& s = *s_;
   const ULONGLONG start = GetTickCount64();
   for (;;) {
-    if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
+    if (const int sig = PendingStopSignal()) throw StopRequested(sig);
     DWORD waitMs = INFINITE;
     if (timeoutMs != INFINITE) {
       const ULONGLONG passed = GetTickCount64() - start;
@@ -178,10 +178,10 @@ std::optional<TermKey> ConsoleTerminal::NextKey(unsigned long timeoutMs) {
     const DWORD r = WaitForMultipleObjects(2, handles, FALSE, waitMs);
     if (r == WAIT_OBJECT_0) continue;  // a stop: acted on above
     if (r == WAIT_TIMEOUT) return std::nullopt;
-    if (r != WAIT_OBJECT_0 + 1) throw TerminalClosed(0);
+    if (r != WAIT_OBJECT_0 + 1) throw StopRequested(0);
     INPUT_RECORD record{};
     DWORD got = 0;
-    if (!ReadConsoleInputW(s.in, &record, 1, &got)) throw TerminalClosed(0);
+    if (!ReadConsoleInputW(s.in, &record, 1, &got)) throw StopRequested(0);
     if (got == 0) continue;
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
       Draw(true);

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand {
 

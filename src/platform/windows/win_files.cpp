@@ -26,7 +26,7 @@ constexpr int kMaxRounds = 8;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 void ThrowIfStopped() {
-  if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
+  if (const int sig = PendingStopSignal()) throw StopRequested(sig);
 }
 
 int LastError() { return win::ErrnoForWin32(GetLastError()); }
@@ -507,13 +507,22 @@ long ReadAt(FileHandle& file, long long offset, char* buffer, std::size_t size, 
 
 int WriteAll(FileHandle& file, std::string_view bytes) { return WriteHandle(HandleOf(file), bytes); }
 
+int FileSize(FileHandle& file, long long& size) {
+  const HANDLE h = HandleOf(file);
+  // A device has no length, as fstat gives 0 for one.
+  if (GetFileType(h) != FILE_TYPE_DISK) return size = 0, 0;
+  LARGE_INTEGER length{};
+  if (!GetFileSizeEx(h, &length)) return LastError();
+  size = static_cast<long long>(length.QuadPart);
+  return 0;
+}
+
 int SyncFile(FileHandle& file) {
   const HANDLE h = HandleOf(file);
   if (GetFileType(h) != FILE_TYPE_DISK) return 0;  // devices cannot be synced
   return FlushFileBuffers(h) ? 0 : LastError();
 }
 
-int RemoveFile(const std::string& path) { return DeleteFileW(win::WideName(path).c_str()) ? 0 : LastError(); }
 
 int FileSize(FileHandle& file, long long& size) {
   LARGE_INTEGER at{};
