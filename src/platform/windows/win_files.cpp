@@ -524,13 +524,6 @@ int SyncFile(FileHandle& file) {
 }
 
 
-int FileSize(FileHandle& file, long long& size) {
-  LARGE_INTEGER at{};
-  if (!GetFileSizeEx(HandleOf(file), &at)) return LastError();
-  size = at.QuadPart;
-  return 0;
-}
-
 int ReplaceFile(const std::string& path, std::string_view bytes, std::span<const std::string> ownFiles) {
   const OwnFiles own(ownFiles);
   for (int round = 0;; ++round) {
