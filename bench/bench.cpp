@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "output/labels.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 #include "terminal_limit.h"

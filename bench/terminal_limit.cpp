@@ -59,7 +59,7 @@
 
 #include <vterm.h>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand::bench {
 namespace {

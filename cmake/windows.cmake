@@ -1,15 +1,15 @@
 # The Windows program, cross-built with MinGW-w64 (cmake/mingw-w64.cmake): every room above
-# platform/ as it is, the machine-free files of platform/, and platform/windows/. One .exe
+# platform/ as it is, the code page, the machine-free files at the top of platform/ and
+# platform/windows/. One .exe
 # with the C++ runtime and winpthread inside, so nothing has to sit beside it.
 file(GLOB_RECURSE VAND_WIN_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/core/*.cpp ${CMAKE_SOURCE_DIR}/src/output/*.cpp
   ${CMAKE_SOURCE_DIR}/src/accessories/*.cpp ${CMAKE_SOURCE_DIR}/src/ui/*.cpp
   ${CMAKE_SOURCE_DIR}/src/errors/*.cpp ${CMAKE_SOURCE_DIR}/src/calc/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/windows/*.cpp)
+  ${CMAKE_SOURCE_DIR}/src/text/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/windows/*.cpp)
 list(REMOVE_ITEM VAND_WIN_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/windows/main.cpp)
-foreach(shared cp866 braille data_places stop_signal)
-  list(APPEND VAND_WIN_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/${shared}.cpp)
-endforeach()
+file(GLOB VAND_WIN_SHARED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
+list(APPEND VAND_WIN_SOURCES ${VAND_WIN_SHARED})
 
 add_library(vandorisema_core STATIC ${VAND_WIN_SOURCES})
 target_include_directories(vandorisema_core PUBLIC ${CMAKE_SOURCE_DIR}/src)

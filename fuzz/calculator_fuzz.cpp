@@ -11,7 +11,7 @@
 #include "errors/run_time_error.h"
 #include "scripted_terminal.h"
 #include "ui/keys.h"
-#include "ui/machine.h"
+#include "ui/program_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vand;
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t flags = data[0];
   ScriptedTerminal term(DecodeKeys(data + 1, size - 1));
   VirtualClock clock;
-  Machine m(term, clock);
+  ProgramState m(term, clock);
   FillPattern(m.console);
   // Opened from a list step (bare markers) or a prompt step (markers with Enter), or
   // with function keys that carry no string at all.

@@ -20,7 +20,7 @@
 #include "scripted_terminal.h"
 #include "support/temp_dir.h"
 #include "ui/keys.h"
-#include "ui/machine.h"
+#include "ui/program_state.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < 4; ++i) keys.push_back(CharKey(kEscChar));
   ScriptedTerminal term(std::move(keys));
   VirtualClock clock;
-  Machine m(term, clock);
+  ProgramState m(term, clock);
   FillPattern(m.console);
   if (data[0] & 8) SetKeyMarkers(m.console, (data[0] & 16) != 0);
   const Pages before = Snapshot(m.console);

@@ -16,13 +16,13 @@
 #include "core/command_line.h"
 #include "core/dose_command.h"
 #include "core/startup.h"
-#include "platform/backend_choice.h"
+#include "platform/posix/backend_choice.h"
 #include "platform/clock.h"
-#include "platform/curses_terminal.h"
+#include "platform/terminal/curses_terminal.h"
 #include "platform/data_lookup.h"
-#include "platform/desktop_start.h"
+#include "platform/posix/desktop_start.h"
 #include "platform/printer.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     vand::Session session(*screen, clock, printer);
     session.machine.dataFiles = vand::SystemDataFiles();
     farewell = vand::RunProgram(session).farewell;
-  } catch (const vand::TerminalClosed& closed) {
+  } catch (const vand::StopRequested& closed) {
     stopSignal = closed.signal;
     status = 1;
   } catch (const vand::TerminalUnavailable& e) {

@@ -3,7 +3,7 @@
 # instead of waiting for the whole program library.
 add_executable(make_help
   ${CMAKE_SOURCE_DIR}/tools/make_help.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/cp866.cpp)
+  ${CMAKE_SOURCE_DIR}/src/text/cp866.cpp)
 target_include_directories(make_help PRIVATE ${CMAKE_SOURCE_DIR}/src)
 
 set(VAND_HELP_SOURCE ${CMAKE_SOURCE_DIR}/data/valthelp.txt)

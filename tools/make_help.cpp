@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "ui/help_topics.h"
 
 namespace vand {

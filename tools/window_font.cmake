@@ -18,3 +18,5 @@ add_custom_command(
   COMMENT "Generating the window's glyph table from ${VAND_WINDOW_FONT}"
   VERBATIM)
 target_sources(vand_platform PRIVATE ${VAND_WINDOW_FONT_SOURCE})
+set_source_files_properties(${VAND_WINDOW_FONT_SOURCE} TARGET_DIRECTORY vand_platform
+                            PROPERTIES INCLUDE_DIRECTORIES ${VAND_ROOM_INCLUDES}/sdl)

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "calc/number_picture.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand {
 
@@ -95,7 +95,7 @@ void WriteSign(Console& c, char endingKey) {
   c.WriteAt(kDisplayRow, kSignColumn, std::string(1, endingKey == kEnterChar ? '=' : endingKey));
 }
 
-void Show(Machine& m, const CalculatorEffects& e) {
+void Show(ProgramState& m, const CalculatorEffects& e) {
   Console& c = m.console;
   if (e.beep) c.Beep();
   if (e.redraw) DrawCalculator(m);
@@ -138,7 +138,7 @@ CalculatorEffects StepCalculator(CalculatorState& s, char key) {
   return Compute(s, operand, key);
 }
 
-void DrawCalculator(Machine& m) {
+void DrawCalculator(ProgramState& m) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
   Console& c = m.console;
   c.SetColour(DosColour::Black, DosColour::Cyan);
@@ -151,7 +151,7 @@ void DrawCalculator(Machine& m) {
   c.WriteAt(24, 51, std::string(26, ' '));
 }
 
-void RunCalculator(Machine& m) {
+void RunCalculator(ProgramState& m) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
   CalculatorState state;
   DrawCalculator(m);

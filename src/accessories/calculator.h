@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/machine.h"
+#include "ui/program_state.h"
 
 namespace vand {
 
@@ -38,9 +38,9 @@ CalculatorEffects StepCalculator(CalculatorState& state, char key);
 // Runs until Esc is typed while the first operand of a chain is being typed. Leaves the
 // window on the screen and the colours 14 on 12 in force; the caller restores its page.
 // A result beyond the range of double is run-time error 6.
-void RunCalculator(Machine& m);
+void RunCalculator(ProgramState& m);
 
 // The window with a blank display and a blank sign cell.
-void DrawCalculator(Machine& m);
+void DrawCalculator(ProgramState& m);
 
 }  // namespace vand

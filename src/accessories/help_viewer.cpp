@@ -65,7 +65,7 @@ HelpScroll ScrollHelp(const HelpWindowState& window, Key key) {
   return {s, false};
 }
 
-void ShowHelp(Machine& m, const HelpTopic& topic) {
+void ShowHelp(ProgramState& m, const HelpTopic& topic) {
   ErrorLineMark opening(m.errorLine, error_line::kStartUp);
   Console& c = m.console;
   c.AssignFunctionKey(scan::kF2, std::string(1, kF2Marker));

@@ -7,7 +7,7 @@
 // CR LF. A topic is a range of records, the same range every time it is shown.
 
 #include "ui/accessory_handler.h"
-#include "ui/machine.h"
+#include "ui/program_state.h"
 
 namespace vand {
 
@@ -33,6 +33,6 @@ HelpScroll ScrollHelp(const HelpWindowState& window, Key key);
 // Shows the topic from its first line until Esc or F10, with the screen saver on F2
 // and the calculator on F3. Leaves the window on the screen and F2, F3 and F10 with
 // their bare markers (F1 keeps its string); the lists' state is not touched.
-void ShowHelp(Machine& m, const HelpTopic& topic);
+void ShowHelp(ProgramState& m, const HelpTopic& topic);
 
 }  // namespace vand

@@ -33,7 +33,7 @@ class StarRandom {
 
 }  // namespace
 
-void RunScreenSaver(Machine& m) {
+void RunScreenSaver(ProgramState& m) {
   ErrorLineMark filling(m.errorLine, error_line::kConsultation);
   Console& c = m.console;
   c.AssignFunctionKey(scan::kF3, std::string(1, kF3Marker));

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand {
 

@@ -6,7 +6,7 @@
 
 namespace vand {
 
-void HandleAccessoryKey(Machine& m, char marker, HelpTopic topic) {
+void HandleAccessoryKey(ProgramState& m, char marker, HelpTopic topic) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
   Console& c = m.console;
   c.CopyPage(0, 2);

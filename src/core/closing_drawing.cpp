@@ -8,7 +8,7 @@
 
 namespace vand {
 
-void DrawClosingFigure(Machine& m) {
+void DrawClosingFigure(ProgramState& m) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
   Console& c = m.console;
   c.SetGraphicsMode();

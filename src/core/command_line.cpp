@@ -1,6 +1,6 @@
 #include "core/command_line.h"
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand {
 

@@ -12,7 +12,7 @@
 #include "output/labels.h"
 #include "output/output_results.h"
 #include "output/results_screen.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "ui/dialog_boxes.h"
 #include "ui/keys.h"
 #include "ui/screen_kit.h"
@@ -245,7 +245,7 @@ class Dialogue {
   }
 
   Session& s_;
-  Machine& m_;
+  ProgramState& m_;
   Console& c_;
   ConsultationInput input_;
   int ionFirstShown_ = 0, ionSelected_ = 0;

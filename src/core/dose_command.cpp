@@ -17,7 +17,7 @@
 #include "errors/run_time_error.h"
 #include "output/labels.h"
 #include "output/results_sheet.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand {
 

@@ -5,7 +5,7 @@
 #include "errors/crash_report.h"
 #include "errors/explanations.h"
 #include "errors/file_io.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "platform/terminal.h"
 #include "ui/dialog_boxes.h"
 #include "ui/keys.h"
@@ -15,7 +15,7 @@ namespace vand {
 namespace {
 
 // Appends one crash report, the dump of page 0 as it stands, to "valt-!!!.err".
-void WriteCrashReport(Machine& m, std::int16_t errorNumber, std::uint16_t errorLine) {
+void WriteCrashReport(ProgramState& m, std::int16_t errorNumber, std::uint16_t errorLine) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
   OutputFile report(kCrashReportFileName, sys::WriteMode::Append);
   report.Write(CrashReportBytes(m.console.Page(0), errorNumber, errorLine));
@@ -23,7 +23,7 @@ void WriteCrashReport(Machine& m, std::int16_t errorNumber, std::uint16_t errorL
 }
 
 // Reports the failure and tells the user; the text goes to the normal screen as well.
-std::string ReportAndEnd(Machine& m, std::int16_t errorNumber, std::uint16_t errorLine) {
+std::string ReportAndEnd(ProgramState& m, std::int16_t errorNumber, std::uint16_t errorLine) {
   // The dump comes first, so that it shows the screen at the moment of the failure.
   WriteCrashReport(m, errorNumber, errorLine);
   const std::string notice = FailureNotice(errorNumber, errorLine);
@@ -40,7 +40,7 @@ std::string HandlerFailed(std::int16_t handled, const std::string& what) {
 
 }  // namespace
 
-std::optional<std::string> HandleRunTimeError(Machine& m, const RunTimeError& failure) {
+std::optional<std::string> HandleRunTimeError(ProgramState& m, const RunTimeError& failure) {
   const std::int16_t errorNumber = failure.ErrorNumber();
   // The marks keep their number while a failure unwinds, so the tracker still tells where
   // the failure arose.
@@ -54,7 +54,7 @@ std::optional<std::string> HandleRunTimeError(Machine& m, const RunTimeError& fa
       return std::nullopt;
     }
     return ReportAndEnd(m, errorNumber, errorLine);
-  } catch (const TerminalClosed&) {
+  } catch (const StopRequested&) {
     throw;
   } catch (const RunTimeError& inner) {
     // The handler is not handled again: the program ends at once.

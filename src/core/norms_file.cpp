@@ -28,7 +28,7 @@ void ReadNormsTable(NormsItemReader& reader, NormsTable& table) {
     }
 }
 
-void LoadNormsTable(Machine& m, NormsTable& table) {
+void LoadNormsTable(ProgramState& m, NormsTable& table) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
   InputFile file(m.dataFiles.PathOf(kNormsFileName));
   // Seventy numbers take a few hundred bytes: a file of megabytes, or an item of

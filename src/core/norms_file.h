@@ -4,7 +4,7 @@
 #include "calc/norms_table.h"
 #include "calc/number_reading.h"
 #include "errors/file_io.h"
-#include "ui/machine.h"
+#include "ui/program_state.h"
 
 namespace vand {
 
@@ -18,6 +18,6 @@ void ReadNormsTable(NormsItemReader& reader, NormsTable& table);
 inline constexpr std::size_t kNormsFileLimit = 1 << 20;
 inline constexpr std::size_t kNormsItemLimit = 4 << 10;
 
-void LoadNormsTable(Machine& m, NormsTable& table);
+void LoadNormsTable(ProgramState& m, NormsTable& table);
 
 }  // namespace vand

@@ -4,13 +4,13 @@
 
 #include "calc/norms_table.h"
 #include "platform/printer.h"
-#include "ui/machine.h"
+#include "ui/program_state.h"
 
 namespace vand {
 
 struct Session {
   Session(Terminal& terminal, Clock& clock, Printer& printer) : machine(terminal, clock), printer(printer) {}
-  Machine machine;
+  ProgramState machine;
   NormsTable norms;
   Printer& printer;
 };

@@ -6,7 +6,7 @@
 #include "core/dialogue.h"
 #include "core/failure_handler.h"
 #include "core/norms_file.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "ui/keys.h"
 #include "ui/screen_kit.h"
 
@@ -14,7 +14,7 @@ namespace vand {
 
 namespace {
 
-void ShowTitleScreen(Machine& m) {
+void ShowTitleScreen(ProgramState& m) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
   Console& c = m.console;
   c.SetTextMode();
@@ -40,7 +40,7 @@ void ShowTitleScreen(Machine& m) {
 
 // The restart point: colour scheme, title screen, then the consultation.
 void RunFromTitle(Session& s) {
-  Machine& m = s.machine;
+  ProgramState& m = s.machine;
   m.errorLine.Reset();
   m.colours = ColourScheme{DosColour::LightGrey, DosColour::Magenta, DosColour::Blue, DosColour::Cyan};
   ShowTitleScreen(m);
@@ -50,7 +50,7 @@ void RunFromTitle(Session& s) {
 }  // namespace
 
 ProgramEnd RunProgram(Session& s) {
-  Machine& m = s.machine;
+  ProgramState& m = s.machine;
   bool normsTried = false;
   for (;;) {
     try {

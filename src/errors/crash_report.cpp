@@ -1,6 +1,6 @@
 #include "errors/crash_report.h"
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand {
 

@@ -12,7 +12,7 @@
 #include "errors/run_time_error.h"
 #include "output/labels.h"
 #include "output/results_sheet.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "platform/files.h"
 #include "ui/dialog_boxes.h"
 #include "ui/keys.h"
@@ -26,6 +26,8 @@ namespace {
 enum class OutputChoice { None, Print, Save };
 
 constexpr Rect kFileNameBox{7, 10, 40, 3};
+// A DOS name: eight letters, a dot and three.
+constexpr std::size_t kMaxFileNameLength = 12;
 
 // The wait box of printing and saving: four lines from row 11, white on green, no shadow.
 void WriteWaitBox(Console& c, int column, std::string_view top, std::string_view line1, std::string_view line2,
@@ -34,7 +36,7 @@ void WriteWaitBox(Console& c, int column, std::string_view top, std::string_view
   WriteLines(c, 11, column, {top, line1, line2, bottom});
 }
 
-OutputChoice ChooseOutput(Machine& m, const AccessoryKeyHandler& accessoryKey) {
+OutputChoice ChooseOutput(ProgramState& m, const AccessoryKeyHandler& accessoryKey) {
   SetKeyMarkers(m.console, false);
   ListViewState& list = m.list;
   list.top = 20, list.left = 26, list.width = 32, list.height = 5, list.itemCount = 3;
@@ -53,7 +55,7 @@ OutputChoice ChooseOutput(Machine& m, const AccessoryKeyHandler& accessoryKey) {
 constexpr Clock::Duration kLongestPrint = std::chrono::seconds(60);
 
 // False when the print was given up with Esc: the output list then comes straight back.
-bool Print(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
+bool Print(ProgramState& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
            Printer& printer) {
   Console& c = m.console;
   c.CopyPage(0, 2);
@@ -93,7 +95,7 @@ bool Print(Machine& m, const NormsTable& norms, const ConsultationInput& input, 
 // answers false itself (a print given up). What the table cannot
 // explain goes on to the global handler.
 template <typename Output>
-bool Completed(Machine& m, const Output& output) {
+bool Completed(ProgramState& m, const Output& output) {
   try {
     if constexpr (std::is_same_v<decltype(output()), bool>) return output();
     output();
@@ -107,7 +109,7 @@ bool Completed(Machine& m, const Output& output) {
 }
 
 // False when the sheet could not be saved and the failure has been explained.
-bool Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& accessoryKey) {
+bool Save(ProgramState& m, const std::string& sheet, const AccessoryKeyHandler& accessoryKey) {
   Console& c = m.console;
   c.CopyPage(0, 2);
   const std::vector<std::string> own = OwnFiles(m.dataFiles);
@@ -123,7 +125,7 @@ bool Save(Machine& m, const std::string& sheet, const AccessoryKeyHandler& acces
     const std::string name = Cp866ToUtf8(answer);
     // The norms, the help and the crash report are no place for a sheet, whatever the
     // name that reaches them.
-    if (answer.empty() || answer.size() > 12 || IsOwnFile(name, own)) {
+    if (answer.empty() || answer.size() > kMaxFileNameLength || IsOwnFile(name, own)) {
       WrongInputAlert(m);
       c.CopyPage(2, 0);
       continue;
@@ -168,7 +170,7 @@ bool IsOwnFile(const std::string& path, std::span<const std::string> ownFiles) {
   return sys::ReachesAnyOf(path, ownFiles);
 }
 
-void OutputResults(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
+void OutputResults(ProgramState& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
                    Printer& printer, const AccessoryKeyHandler& accessoryKey) {
   const TextPage resultsScreen = m.console.Page(0);
   for (;;) {

@@ -9,14 +9,14 @@
 #include "calc/norms_table.h"
 #include "platform/printer.h"
 #include "ui/accessory_handler.h"
-#include "ui/machine.h"
+#include "ui/program_state.h"
 
 namespace vand {
 
 inline constexpr HelpTopic kOutputListTopic = TopicOf(HelpStep::OutputList);
 inline constexpr HelpTopic kFileNameTopic = TopicOf(HelpStep::FileName);
 
-void OutputResults(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
+void OutputResults(ProgramState& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
                    Printer& printer, const AccessoryKeyHandler& accessoryKey);
 
 // Every place where the program's own files are, or would be, looked for: each

@@ -1,6 +1,6 @@
 #include "output/result_rows.h"
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand {
 

@@ -9,7 +9,7 @@
 #include "output/labels.h"
 #include "output/result_rows.h"
 #include "output/solution_lines.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "ui/keys.h"
 #include "ui/screen_kit.h"
 
@@ -37,7 +37,7 @@ std::string PadTo(std::string line, int column) {
 
 }  // namespace
 
-void ShowResults(Machine& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result) {
+void ShowResults(ProgramState& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
   DrawMainScreen(m);
   Console& c = m.console;

@@ -4,7 +4,7 @@
 // those into run-time errors. Only regular files are read and written, and a character
 // device where writing to it is the point (a save to /dev/null or to a printer); nothing
 // ever waits on a pipe. An interrupted call is repeated, unless a stop signal (Ctrl+C,
-// SIGTERM, a hang-up) is pending: then TerminalClosed is thrown, the program's normal way
+// SIGTERM, a hang-up) is pending: then StopRequested is thrown, the program's normal way
 // out, and nothing else is ever thrown.
 
 #include <cstddef>
@@ -47,7 +47,6 @@ long ReadAt(FileHandle& file, long long offset, char* buffer, std::size_t size, 
 int WriteAll(FileHandle& file, std::string_view bytes);
 int FileSize(FileHandle& file, long long& size);
 int SyncFile(FileHandle& file);
-int RemoveFile(const std::string& path);
 
 // Error of a save name that reaches one of the program's own files at the moment of
 // writing, and of a file to be written in place that is too large to keep a copy of.

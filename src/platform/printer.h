@@ -42,7 +42,7 @@ LpJob MakeLpJob(PrintMode mode, std::string_view title, std::string_view sheet);
 // Runs lp without a shell, in a process group of its own, its output discarded, and
 // writes the job to its standard input. The destination is lp's own choice (PRINTER,
 // LPDEST, lpoptions). A stop signal meanwhile ends lp with everything it started and
-// throws TerminalClosed; the writing never blocks, so it never keeps a stop waiting.
+// throws StopRequested; the writing never blocks, so it never keeps a stop waiting.
 class LpPrinter final : public Printer {
  public:
   using StopCheck = int (*)();  // the pending stop signal, 0 when none

@@ -30,10 +30,11 @@ struct TermKey {
 inline TermKey CharKey(std::uint8_t c) { return {false, c}; }
 inline TermKey ExtendedKey(std::uint8_t scanCode) { return {true, scanCode}; }
 
-// The terminal went away (hang-up) or the program was told to stop (SIGINT, SIGTERM).
-// It unwinds the whole program to main, which gives the terminal back.
-struct TerminalClosed : std::runtime_error {
-  explicit TerminalClosed(int sig) : std::runtime_error("terminal closed"), signal(sig) {}
+// A stop was asked for: a stop signal (SIGINT, SIGTERM, SIGHUP), the window's close
+// button, a stop during a file read, or the terminal going away. It unwinds the whole
+// program to main, which gives the terminal back.
+struct StopRequested : std::runtime_error {
+  explicit StopRequested(int sig) : std::runtime_error("stop requested"), signal(sig) {}
   int signal;  // 0 when the terminal itself was lost
 };
 

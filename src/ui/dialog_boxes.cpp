@@ -1,6 +1,6 @@
 #include "ui/dialog_boxes.h"
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "ui/keys.h"
 #include "ui/screen_kit.h"
 
@@ -21,7 +21,7 @@ std::string AlertRow(std::string_view first, std::string_view inner, std::string
 
 }  // namespace
 
-std::string PromptBox(Machine& m, const BoxColours& colours, const Rect& box, std::string_view prompt) {
+std::string PromptBox(ProgramState& m, const BoxColours& colours, const Rect& box, std::string_view prompt) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
   Console& c = m.console;
   // A line is read here, so the function keys end it at once.
@@ -32,7 +32,7 @@ std::string PromptBox(Machine& m, const BoxColours& colours, const Rect& box, st
   return c.ReadLine();
 }
 
-void AlertBox(Machine& m) {
+void AlertBox(ProgramState& m) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
   Console& c = m.console;
   // Each tone waits for the one before, so the box appears while the last one sounds.
@@ -48,7 +48,7 @@ void AlertBox(Machine& m) {
   c.WriteAt(15, 19, AlertRow("╚"_cp, "═"_cp, "╝"_cp));
 }
 
-void WrongInputAlert(Machine& m) {
+void WrongInputAlert(ProgramState& m) {
   ErrorLineMark mark(m.errorLine, error_line::kKeysAndBars);
   AlertBox(m);
   m.console.WriteAt(kAlertFirstRow, 34, "Неправильно!"_cp);
@@ -57,7 +57,7 @@ void WrongInputAlert(Machine& m) {
   WaitKey(m);
 }
 
-void ExplainFailure(Machine& m, const ErrorExplanation& row) {
+void ExplainFailure(ProgramState& m, const ErrorExplanation& row) {
   // The box goes over whatever the screen holds; the caller draws the screen anew.
   AlertBox(m);
   Console& c = m.console;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "errors/explanations.h"
-#include "ui/machine.h"
+#include "ui/program_state.h"
 #include "ui/screen_kit.h"
 
 namespace vand {
@@ -28,17 +28,17 @@ inline constexpr BoxColours kPromptBoxColours{DosColour::LightGrey, DosColour::M
 // lines. F1, F2, F3 and F10 deliver their marker and end the line at once. Returns the
 // line exactly as typed; the box stays on the screen and the colour pair is left at
 // black on the text background.
-std::string PromptBox(Machine& m, const BoxColours& colours, const Rect& box, std::string_view prompt);
+std::string PromptBox(ProgramState& m, const BoxColours& colours, const Rect& box, std::string_view prompt);
 
 // Sounds the four tones and draws the box on rows 11 to 15, columns 19 to 62, with its
 // message rows blank; leaves the colour pair at 14 on 12 and reads no key.
-void AlertBox(Machine& m);
+void AlertBox(ProgramState& m);
 
 // The alert box with the wrong-input message; returns after a key, the box still shown.
-void WrongInputAlert(Machine& m);
+void WrongInputAlert(ProgramState& m);
 
 // A failure's explanation in the alert box, English on row 12 and Russian on row 13 at
 // the row's columns; returns after a key, the box still shown.
-void ExplainFailure(Machine& m, const ErrorExplanation& row);
+void ExplainFailure(ProgramState& m, const ErrorExplanation& row);
 
 }  // namespace vand

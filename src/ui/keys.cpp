@@ -10,12 +10,12 @@ void SetKeyMarkers(Console& console, bool withEnter) {
   console.AssignFunctionKey(scan::kF10, kF10Marker + enter);
 }
 
-Key WaitKey(Machine& m) {
+Key WaitKey(ProgramState& m) {
   ErrorLineMark mark(m.errorLine, error_line::kKeysAndBars);
   return m.console.TakeKey();
 }
 
-PollAnswer PollKeyboard(Machine& m, Clock::Duration d) {
+PollAnswer PollKeyboard(ProgramState& m, Clock::Duration d) {
   ErrorLineMark mark(m.errorLine, error_line::kPollsAndMoves);
   const std::optional<Key> key = m.console.TakeKeyWithin(d);
   if (!key) return PollAnswer::NoKey;

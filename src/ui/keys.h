@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/machine.h"
+#include "ui/program_state.h"
 
 namespace vand {
 
@@ -21,7 +21,7 @@ inline bool IsKey(std::string_view answer, char c) { return answer.size() == 1 &
 void SetKeyMarkers(Console& console, bool withEnter);
 
 // Waits for a key and hands it over.
-Key WaitKey(Machine& m);
+Key WaitKey(ProgramState& m);
 
 // What a look at the keyboard found.
 enum class PollAnswer {
@@ -32,6 +32,6 @@ enum class PollAnswer {
 
 // Looks at the keyboard for up to `d`, sleeping until a key comes or the time is up. The
 // screen saver's and the closing drawing's step; the caller gives F3 its marker.
-PollAnswer PollKeyboard(Machine& m, Clock::Duration d);
+PollAnswer PollKeyboard(ProgramState& m, Clock::Duration d);
 
 }  // namespace vand

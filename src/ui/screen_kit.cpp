@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand {
 
@@ -33,7 +33,7 @@ struct KeyBar {
 constexpr DosColour kKeyColour = DosColour::Yellow;
 constexpr DosColour kMeaningColour = DosColour::Cyan;
 
-void DrawKeyBar(Machine& m, const KeyBar& bar) {
+void DrawKeyBar(ProgramState& m, const KeyBar& bar) {
   Console& c = m.console;
   const DosColour bg = m.colours.itemColour;
   c.SetColour(bar.fillForeground, bg);
@@ -64,7 +64,7 @@ void WriteLines(Console& c, int row, int column, std::initializer_list<std::stri
   for (const std::string_view line : lines) c.WriteAt(row++, column, line);
 }
 
-void DrawFrame(Machine& m, const Rect& frame, DosColour fg, DosColour bg) {
+void DrawFrame(ProgramState& m, const Rect& frame, DosColour fg, DosColour bg) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
   Console& c = m.console;
   const auto [top, left, width, height] = frame;
@@ -74,7 +74,7 @@ void DrawFrame(Machine& m, const Rect& frame, DosColour fg, DosColour bg) {
   c.WriteAt(top + height - 1, left, FrameLine("╚"_cp, "═"_cp, "╝"_cp, width));
 }
 
-void DrawShadowFrame(Machine& m, const Rect& frame, DosColour fg, DosColour bg, DosColour shadowBg) {
+void DrawShadowFrame(ProgramState& m, const Rect& frame, DosColour fg, DosColour bg, DosColour shadowBg) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
   DrawFrame(m, frame, fg, bg);
   Console& c = m.console;
@@ -85,7 +85,7 @@ void DrawShadowFrame(Machine& m, const Rect& frame, DosColour fg, DosColour bg, 
   c.WriteAt(top + height, left + 1, Repeat("█"_cp, width));
 }
 
-void DrawMainScreen(Machine& m) {
+void DrawMainScreen(ProgramState& m) {
   ErrorLineMark mark(m.errorLine, error_line::kKeysAndBars);
   Console& c = m.console;
   c.SetTextMode();
@@ -103,14 +103,14 @@ void DrawMainScreen(Machine& m) {
                  {{4, "-вверх/вниз"_cp}, {24, "-сам.верх/низ"_cp}, {43, "-выбор"_cp}, {57, "-выход"_cp}, {66, "-Help"_cp}}});
 }
 
-void DrawPromptKeyBar(Machine& m) {
+void DrawPromptKeyBar(ProgramState& m) {
   ErrorLineMark mark(m.errorLine, error_line::kKeysAndBars);
   DrawKeyBar(m, {kKeyColour, false,
                  {{3, "F1"}, {14, "Enter"}, {26, "F10"}},
                  {{5, "-помощь"_cp}, {19, "-ввод"_cp}, {29, "-возврат"_cp}}});
 }
 
-void DrawHelpKeyBar(Machine& m) {
+void DrawHelpKeyBar(ProgramState& m) {
   ErrorLineMark mark(m.errorLine, error_line::kKeysAndBars);
   DrawKeyBar(m, {m.colours.keyBarFill, true,
                  {{4, "/Home/End/PgUp/PgDn"}, {44, "Esc/F10"}},

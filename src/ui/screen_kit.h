@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/machine.h"
+#include "ui/program_state.h"
 
 namespace vand {
 
@@ -25,12 +25,12 @@ struct Rect {
 std::string FrameLine(std::string_view first, std::string_view inner, std::string_view last, int width);
 
 // The double-line frame on the rectangle, its interior blank in bg.
-void DrawFrame(Machine& m, const Rect& frame, DosColour fg, DosColour bg);
+void DrawFrame(ProgramState& m, const Rect& frame, DosColour fg, DosColour bg);
 // The frame with a shadow one row down and one column right, black whatever shadowBg.
-void DrawShadowFrame(Machine& m, const Rect& frame, DosColour fg, DosColour bg, DosColour shadowBg);
+void DrawShadowFrame(ProgramState& m, const Rect& frame, DosColour fg, DosColour bg, DosColour shadowBg);
 // Clears the screen, draws the heading and the list key bar.
-void DrawMainScreen(Machine& m);
-void DrawPromptKeyBar(Machine& m);
-void DrawHelpKeyBar(Machine& m);
+void DrawMainScreen(ProgramState& m);
+void DrawPromptKeyBar(ProgramState& m);
+void DrawHelpKeyBar(ProgramState& m);
 
 }  // namespace vand

@@ -19,7 +19,7 @@ std::string_view ItemText(const ListViewState& list, int i) {
   return text.substr(0, std::min(text.size(), room));
 }
 
-void DrawRow(Machine& m, int row, int item) {
+void DrawRow(ProgramState& m, int row, int item) {
   const ListViewState& list = m.list;
   Console& c = m.console;
   c.WriteAt(row, list.left + 1, std::string(static_cast<std::size_t>(std::max(list.width - 2, 0)), ' '));
@@ -28,12 +28,12 @@ void DrawRow(Machine& m, int row, int item) {
 
 }  // namespace
 
-void DrawListFrame(Machine& m) {
+void DrawListFrame(ProgramState& m) {
   const ListViewState& l = m.list;
   DrawFrame(m, {l.top, l.left, l.width, l.height}, m.colours.frameColour, m.colours.windowBackground);
 }
 
-void DrawListItems(Machine& m) {
+void DrawListItems(ProgramState& m) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
   const ListViewState& list = m.list;
   const ColourScheme& colours = m.colours;
@@ -96,7 +96,7 @@ void SetListWindow(ListViewState& list, const Rect& window, int itemCount) {
   list.itemCount = itemCount;
 }
 
-char RunListLoop(Machine& m, HelpTopic topic, const AccessoryKeyHandler& accessoryKey, std::string_view stepKeys) {
+char RunListLoop(ProgramState& m, HelpTopic topic, const AccessoryKeyHandler& accessoryKey, std::string_view stepKeys) {
   for (;;) {
     DrawListItems(m);
     const Key key = WaitKey(m);

@@ -7,17 +7,17 @@
 
 #include "ui/accessory_handler.h"
 #include "ui/keys.h"
-#include "ui/machine.h"
+#include "ui/program_state.h"
 #include "ui/screen_kit.h"
 
 namespace vand {
 
 // The list's frame around m.list's window, in the frame colour on the window background.
-void DrawListFrame(Machine& m);
+void DrawListFrame(ProgramState& m);
 
 // Redraws the visible items of m.list with the highlight bar on the selected one; the
 // frame lines are not touched.
-void DrawListItems(Machine& m);
+void DrawListItems(ProgramState& m);
 
 // Where a list stands after a key, and whether the key was refused with a beep.
 struct ListMove {
@@ -40,6 +40,6 @@ inline constexpr char kListStepKeys[] = {kEnterChar, kEscChar, kF10Marker, '\0'}
 // The loop of a list step: draws the items and waits for a key; extended keys move the
 // highlight, the markers of F1, F2 and F3 open the step's accessories, and every other
 // one-character key beeps unless the step uses it (one of stepKeys), which is returned.
-char RunListLoop(Machine& m, HelpTopic topic, const AccessoryKeyHandler& accessoryKey, std::string_view stepKeys);
+char RunListLoop(ProgramState& m, HelpTopic topic, const AccessoryKeyHandler& accessoryKey, std::string_view stepKeys);
 
 }  // namespace vand

@@ -11,7 +11,7 @@
 
 #include "support/fake_machine.h"
 #include "support/temp_dir.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "ui/keys.h"
 
 namespace vand {

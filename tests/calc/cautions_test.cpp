@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand {
 namespace {

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "core/startup.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "support/fakes.h"

@@ -15,7 +15,7 @@
 #include "errors/crash_report.h"
 #include "errors/explanations.h"
 #include "errors/file_io.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "support/fake_machine.h"
 #include "support/fakes.h"
 #include "support/recording_terminal.h"
@@ -33,7 +33,7 @@ std::string Cp(const char* utf8) { return *Utf8ToCp866(utf8); }
 
 // Fails under the given mark, as a failure deep inside a stretch of the program does,
 // and hands the failure to the handler.
-std::optional<std::string> FailUnder(Machine& m, std::uint16_t line, const RunTimeError& failure) {
+std::optional<std::string> FailUnder(ProgramState& m, std::uint16_t line, const RunTimeError& failure) {
   try {
     ErrorLineMark mark(m.errorLine, line);
     throw failure;
@@ -51,7 +51,7 @@ TEST_F(Handler, ExplainsEveryRowOfTheTableInTheAlertBoxAndStartsOver) {
   for (const ErrorExplanation& row : ExplanationTable()) {
     SCOPED_TRACE("error " + std::to_string(row.errorNumber));
     FakeTerminal t;
-    Machine machine(t, clock);
+    ProgramState machine(t, clock);
     DrawMainScreen(machine);  // a failure in the middle of a screen
     t.Type("x");
     EXPECT_EQ(FailUnder(machine, error_line::kConsultation, RunTimeError(row.errorNumber)), std::nullopt);
@@ -131,15 +131,15 @@ TEST_F(Handler, AFailureOfTheHandlerItselfEndsTheProgramWithAFarewell) {
 // A terminal that is gone as soon as a key is awaited.
 struct LostTerminal final : Terminal {
   void Present(const DisplayState&) override {}
-  std::optional<TermKey> ReadKey(bool) override { throw TerminalClosed(0); }
+  std::optional<TermKey> ReadKey(bool) override { throw StopRequested(0); }
   void Bell() override {}
   void Tone(int, int, bool) override {}
 };
 
 TEST_F(Handler, ALostTerminalPassesThroughTheHandler) {
   LostTerminal lost;
-  Machine machine(lost, clock);
-  EXPECT_THROW(HandleRunTimeError(machine, RunTimeError(53)), TerminalClosed);
+  ProgramState machine(lost, clock);
+  EXPECT_THROW(HandleRunTimeError(machine, RunTimeError(53)), StopRequested);
 }
 
 struct Program : ::testing::Test {

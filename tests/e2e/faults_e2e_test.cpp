@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "support/consultation_keys.h"
 #include "support/fixtures.h"
 #include "support/program_end.h"

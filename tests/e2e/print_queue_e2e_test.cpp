@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "support/consultation_keys.h"
 #include "support/fixtures.h"
 #include "support/pdf_text.h"

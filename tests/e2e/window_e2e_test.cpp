@@ -15,8 +15,8 @@
 #include <X11/Xutil.h>
 
 #include "core/closing_figure.h"
-#include "platform/window_icon.h"
-#include "platform/vga_palette.h"
+#include "platform/sdl/window_icon.h"
+#include "text/vga_palette.h"
 #include "support/processes.h"
 #include "support/program_end.h"
 #include "support/stand_in_lp.h"

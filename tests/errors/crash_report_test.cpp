@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "output/fixture_file.h"
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand {
 namespace {

@@ -1,11 +1,11 @@
 #pragma once
-// The machine a unit test draws into and scripts: a fresh Machine over the scripted (or
+// The machine a unit test draws into and scripts: a fresh ProgramState over the scripted (or
 // the recording) terminal and the virtual clock.
 
 #include "support/fakes.h"
 #include "support/recording_terminal.h"
 #include "support/virtual_clock.h"
-#include "ui/machine.h"
+#include "ui/program_state.h"
 
 namespace vand::test {
 
@@ -13,7 +13,7 @@ template <typename TerminalType>
 struct MachineOver {
   TerminalType term;
   VirtualClock clock;
-  Machine m{term, clock};
+  ProgramState m{term, clock};
 };
 
 using FakeMachine = MachineOver<FakeTerminal>;

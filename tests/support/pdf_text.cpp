@@ -10,7 +10,7 @@
 #include <regex>
 #include <set>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand::test {
 

@@ -1,6 +1,6 @@
 #include "support/pty_session.h"
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 #include <fcntl.h>
 #include <iconv.h>

@@ -12,9 +12,9 @@
 #include <map>
 #include <thread>
 
-#include "platform/cp866.h"
-#include "platform/vga_palette.h"
-#include "platform/window_font.h"
+#include "text/cp866.h"
+#include "text/vga_palette.h"
+#include "platform/sdl/window_font.h"
 
 namespace vand::test {
 

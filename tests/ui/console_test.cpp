@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "support/fake_machine.h"
 #include "ui/keys.h"
 
@@ -133,7 +133,7 @@ TEST_F(ConsoleTest, PollKeyboardAnswers) {
   for (const Case& k : cases) {
     FakeTerminal t;
     VirtualClock vc;
-    Machine mm(t, vc);
+    ProgramState mm(t, vc);
     SetKeyMarkers(mm.console, true);
     t.Idle(k.idleMs);
     if (k.f3) t.F(3); else t.Type(std::string(1, k.key));

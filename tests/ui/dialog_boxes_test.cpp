@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "support/fake_machine.h"
 #include "ui/keys.h"
 

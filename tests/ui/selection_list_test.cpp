@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "support/fake_machine.h"
 #include "ui/screen_kit.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 #include "platform/windows/console_cells.h"
 #include "platform/windows/console_control.h"
 #include "platform/windows/console_keys.h"
@@ -84,6 +84,55 @@ TEST(ConsoleCells, GraphicsScreenInBrailleCells) {
   EXPECT_GE(cells[0].Char.UnicodeChar, 0x2801);
   EXPECT_LE(cells[0].Char.UnicodeChar, 0x28FF);
   EXPECT_EQ(cells[1].Char.UnicodeChar, L' ');
+}
+
+// Half blocks where the console's font has no braille: each cell's upper and lower four
+// pixel rows, lit in the mode colour of their last lit pixel (1 cyan 3, 2 magenta 5, 3 grey 7).
+TEST(ConsoleCells, GraphicsScreenInHalfBlocks) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> lit;  // (pixel row in the cell, value)
+    wchar_t glyph;
+    WORD attributes;
+  } const cases[] = {
+      {"nothing lit", {}, L' ', 0x00},
+      {"one pixel of the upper half", {{0, 1}}, L'\u2580', 0x03},
+      {"the last row of the upper half", {{3, 2}}, L'\u2580', 0x05},
+      {"the first row of the lower half", {{4, 3}}, L'\u2584', 0x07},
+      {"both halves in one colour", {{1, 2}, {7, 2}}, L'\u2588', 0x05},
+      {"two colours: upper as letter, lower as background", {{0, 3}, {6, 1}}, L'\u2580', 0x37},
+      {"the last lit pixel gives the colour", {{0, 1}, {2, 3}}, L'\u2580', 0x07},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Framebuffer pixels{};
+    // The cell of row 2, column 5, at its second pixel column.
+    for (const auto& [y, v] : c.lit) pixels[(2 * 8 + y) * kGraphicsWidth + 5 * 4 + 1] = static_cast<std::uint8_t>(v);
+    DisplayState d;
+    d.mode = DisplayMode::Graphics;
+    d.graphics = &pixels;
+    const win::ConsoleCells cells = win::CellsOf(d, win::GraphicsGlyphs::HalfBlocks);
+    EXPECT_EQ(cells[2 * kColumns + 5].Char.UnicodeChar, c.glyph);
+    EXPECT_EQ(cells[2 * kColumns + 5].Attributes, c.attributes);
+    // The neighbours stay dark.
+    EXPECT_EQ(cells[2 * kColumns + 4].Char.UnicodeChar, L' ');
+    EXPECT_EQ(cells[1 * kColumns + 5].Char.UnicodeChar, L' ');
+  }
+}
+
+TEST(ConsoleCells, BrailleOnlyFromAFontThatIsThereAndHoldsIt) {
+  EXPECT_FALSE(win::FaceHasBraille(L"No Such Console Font"));
+  // Wine's own sans-serif face has no braille cells.
+  EXPECT_FALSE(win::FaceHasBraille(L"Tahoma"));
+  // The build machine's DejaVu, where wine sees it through the system's fonts, has them.
+  if (!win::FaceHasBraille(L"DejaVu Sans Mono")) GTEST_SKIP() << "wine does not see DejaVu Sans Mono here";
+}
+
+TEST(ConsoleTerminal, TooSmallNoticeIsTheTerminals) {
+  const std::vector<std::wstring> lines = win::EnlargeNoticeLines();
+  ASSERT_EQ(lines.size(), std::size(kEnlargeNotice));
+  EXPECT_EQ(lines.front(), L"Увеличьте окно терминала");
+  EXPECT_EQ(lines.back(), L"to 80 x 25 characters.");
 }
 
 TEST(ConsoleControl, EveryWayOfClosingIsAStop) {

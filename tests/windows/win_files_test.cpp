@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "errors/file_io.h"
-#include "platform/cp866.h"
+#include "output/output_results.h"
+#include "platform/data_lookup.h"
+#include "text/cp866.h"
 #include "platform/files.h"
 #include "platform/windows/win_errors.h"
 #include "windows/win_temp_dir.h"
@@ -92,14 +95,66 @@ TEST(WindowsOwnFiles, ReachedByNameCaseOrHardLinkButNotByAnotherFile) {
   WinTempDir::Write(dir.Path() / "baza.dat", "norms");
   WinTempDir::Write(dir.Path() / "other.txt", "x");
   ASSERT_TRUE(CreateHardLinkW((dir.Path() / "link.txt").c_str(), (dir.Path() / "baza.dat").c_str(), nullptr));
-  EXPECT_TRUE(sys::ReachesAnyOf("baza.dat", kOwnFileNames));
-  EXPECT_TRUE(sys::ReachesAnyOf("BAZA.DAT", kOwnFileNames));
-  EXPECT_TRUE(sys::ReachesAnyOf(".\\baza.dat", kOwnFileNames));
-  EXPECT_TRUE(sys::ReachesAnyOf("link.txt", kOwnFileNames));
-  EXPECT_FALSE(sys::ReachesAnyOf("other.txt", kOwnFileNames));
-  // Not there yet: the same name once resolved.
-  EXPECT_TRUE(sys::ReachesAnyOf("VALTHELP.dat", kOwnFileNames));
-  EXPECT_FALSE(sys::ReachesAnyOf("new.txt", kOwnFileNames));
+  const std::vector<std::string> own = OwnFiles(DataFiles{});
+  for (const char* name : {"baza.dat", "BAZA.DAT", ".\\baza.dat", "link.txt", "VALTHELP.dat"})
+    EXPECT_TRUE(IsOwnFile(name, own)) << name;  // the help is not there yet: the same name once resolved
+  for (const char* name : {"other.txt", "new.txt", "sub\\baza.dat"}) EXPECT_FALSE(IsOwnFile(name, own)) << name;
+}
+
+TEST(WindowsOwnFiles, FoundInAnotherDataPlaceTheyAreKeptFromASaveThroughAHardLink) {
+  WinTempDir dir;
+  std::filesystem::create_directory(dir.Path() / "programdata");
+  const std::filesystem::path norms = dir.Path() / "programdata" / "baza.dat";
+  WinTempDir::Write(norms, "norms");
+  ASSERT_TRUE(CreateHardLinkW((dir.Path() / "res.txt").c_str(), norms.c_str(), nullptr));
+  const std::vector<std::string> own = OwnFiles(DataFiles{{(dir.Path() / "programdata").string()}});
+  EXPECT_TRUE(IsOwnFile("res.txt", own));
+  EXPECT_EQ(sys::ReplaceFile("res.txt", kSheet, own), sys::kOwnFile);
+  EXPECT_EQ(WinTempDir::Read(norms), "norms");
+}
+
+// The name is looked at again just before the sheet takes it: one turned into a hard
+// link to the norms between the first look and the write is refused, whichever way the
+// sheet was to be written.
+TEST(WindowsOwnFiles, ANameThatReachesThemOnlyAtTheWriteIsRefusedAndNothingIsWritten) {
+  struct Swap {
+    const char* what;
+    void (*before)(const std::filesystem::path&);
+  };
+  const auto linkToNorms = [](const std::filesystem::path& d) {
+    DeleteFileW((d / "res.txt").c_str());
+    ASSERT_TRUE(CreateHardLinkW((d / "res.txt").c_str(), (d / "baza.dat").c_str(), nullptr));
+  };
+  const Swap swaps[] = {
+      {"a new name", [](const std::filesystem::path&) {}},
+      {"an old file to be replaced", [](const std::filesystem::path& d) { WinTempDir::Write(d / "res.txt", "old"); }},
+      {"a hard-linked file to be written in place",
+       [](const std::filesystem::path& d) {
+         WinTempDir::Write(d / "res.txt", "old");
+         ASSERT_TRUE(CreateHardLinkW((d / "other.txt").c_str(), (d / "res.txt").c_str(), nullptr));
+       }},
+  };
+  for (const Swap& s : swaps) {
+    SCOPED_TRACE(s.what);
+    WinTempDir dir;
+    WinTempDir::Write(dir.Path() / "baza.dat", "norms");
+    s.before(dir.Path());
+    const std::vector<std::string> own = OwnFiles(DataFiles{});
+    ASSERT_FALSE(IsOwnFile("res.txt", own));
+    bool swapped = false;
+    sys::SetBeforeWriteHook([&] {
+      if (!swapped) linkToNorms(dir.Path());
+      swapped = true;
+    });
+    bool saved = true;
+    EXPECT_NO_THROW(saved = SaveSheetAs("res.txt", kSheet, own));
+    sys::SetBeforeWriteHook(nullptr);
+    EXPECT_TRUE(swapped);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(WinTempDir::Read(dir.Path() / "baza.dat"), "norms");
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      EXPECT_NE(e.path().filename().wstring().rfind(L".res.txt.~", 0), 0u) << "a temporary file is left";
+  }
 }
 
 TEST(WindowsFiles, ReadingAFolderOrAMissingFileIsExplained) {

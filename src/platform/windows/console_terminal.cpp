@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
-#include <string_view>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/stop_signal.h"
 #include "platform/windows/console_cells.h"
@@ -16,9 +17,16 @@ namespace {
 
 constexpr int kTickMs = 55;
 
-// The notice of a console too small for the screen, as the terminal gives it.
-constexpr std::wstring_view kNotice[] = {L"Увеличьте окно консоли", L"до 80 x 25 символов.", L"",
-                                         L"Please enlarge the console", L"to 80 x 25 characters."};
+// The closing drawing in braille where the console's font has it. A console that tells
+// no font of its own is drawn by a terminal on its other side, with that terminal's fonts,
+// which today's terminals give braille.
+win::GraphicsGlyphs GraphicsGlyphsOf(HANDLE out) {
+  CONSOLE_FONT_INFOEX font{};
+  font.cbSize = sizeof font;
+  if (!GetCurrentConsoleFontEx(out, FALSE, &font) || font.FaceName[0] == L'\0') return win::GraphicsGlyphs::Braille;
+  return win::FaceHasBraille(font.FaceName) ? win::GraphicsGlyphs::Braille : win::GraphicsGlyphs::HalfBlocks;
+}
+
 
 }  // namespace
 
@@ -33,6 +41,7 @@ struct ConsoleTerminal::State {
   bool shownValid = false;
   bool noticeShown = false;
   win::ConsoleCells wanted{};
+  win::GraphicsGlyphs glyphs = win::GraphicsGlyphs::Braille;
   DisplayState display;
   int originRow = 0, originColumn = 0;
   std::thread tone;
@@ -48,6 +57,7 @@ ConsoleTerminal::ConsoleTerminal() : s_(std::make_unique<State>()) {
   if (!GetConsoleMode(s.in, &s.oldInMode))
     throw ConsoleUnavailable("the input is not a console; start the program in a console window");
   GetConsoleCursorInfo(s.out, &s.oldCursor);
+  s.glyphs = GraphicsGlyphsOf(s.out);
   s.oldInCp = GetConsoleCP();
   s.oldOutCp = GetConsoleOutputCP();
   s.wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -104,8 +114,9 @@ void ConsoleTerminal::Draw(bool everything) {
       const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
       FillConsoleOutputCharacterW(s.out, L' ', cells, COORD{0, 0}, &done);
       FillConsoleOutputAttribute(s.out, 7, cells, COORD{0, 0}, &done);
-      for (int i = 0; i < 5; ++i)
-        WriteConsoleOutputCharacterW(s.out, kNotice[i].data(), static_cast<DWORD>(kNotice[i].size()),
+      static const std::vector<std::wstring> notice = win::EnlargeNoticeLines();
+      for (std::size_t i = 0; i < notice.size(); ++i)
+        WriteConsoleOutputCharacterW(s.out, notice[i].data(), static_cast<DWORD>(notice[i].size()),
                                      COORD{info.srWindow.Left, static_cast<SHORT>(info.srWindow.Top + i)}, &done);
       s.noticeShown = true;
       s.shownValid = false;
@@ -148,7 +159,7 @@ void ConsoleTerminal::Draw(bool everything) {
 
 void ConsoleTerminal::Present(const DisplayState& display) {
   s_->display = display;
-  s_->wanted = win::CellsOf(display);
+  s_->wanted = win::CellsOf(display, s_->glyphs);
   Draw(false);
 }
 
@@ -156,7 +167,7 @@ std::optional<TermKey> ConsoleTerminal::NextKey(unsigned long timeoutMs) {
   State& s = *s_;
   const ULONGLONG start = GetTickCount64();
   for (;;) {
-    if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
+    if (const int sig = PendingStopSignal()) throw StopRequested(sig);
     DWORD waitMs = INFINITE;
     if (timeoutMs != INFINITE) {
       const ULONGLONG passed = GetTickCount64() - start;
@@ -167,10 +178,10 @@ std::optional<TermKey> ConsoleTerminal::NextKey(unsigned long timeoutMs) {
     const DWORD r = WaitForMultipleObjects(2, handles, FALSE, waitMs);
     if (r == WAIT_OBJECT_0) continue;  // a stop: acted on above
     if (r == WAIT_TIMEOUT) return std::nullopt;
-    if (r != WAIT_OBJECT_0 + 1) throw TerminalClosed(0);
+    if (r != WAIT_OBJECT_0 + 1) throw StopRequested(0);
     INPUT_RECORD record{};
     DWORD got = 0;
-    if (!ReadConsoleInputW(s.in, &record, 1, &got)) throw TerminalClosed(0);
+    if (!ReadConsoleInputW(s.in, &record, 1, &got)) throw StopRequested(0);
     if (got == 0) continue;
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
       Draw(true);

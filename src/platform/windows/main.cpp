@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     vand::Session session(screen, clock, printer);
     session.machine.dataFiles = vand::SystemDataFiles();
     farewell = vand::RunProgram(session).farewell;
-  } catch (const vand::TerminalClosed&) {
+  } catch (const vand::StopRequested&) {
     status = 1;
   } catch (const vand::ConsoleUnavailable& e) {
     Put(std::string("vandorisema: ") + e.what() + "\n", stderr);

@@ -3,10 +3,13 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <exception>
+#include <thread>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand {
 
@@ -43,24 +46,31 @@ std::vector<std::string_view> Lines(std::string_view sheet) {
   return lines;
 }
 
-PrintOutcome PrintRaw(const std::wstring& printerName, const std::wstring& title, std::string_view sheet) {
+PrintOutcome PrintRaw(const std::wstring& printerName, const std::wstring& title, std::string_view sheet,
+                      SpoolState& state) {
   HANDLE printer = nullptr;
   if (!OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, nullptr)) return PrintOutcome::NotStarted;
   std::wstring docName = title, dataType = L"RAW";
   DOC_INFO_1W doc{docName.data(), nullptr, dataType.data()};
   PrintOutcome outcome = PrintOutcome::Failed;
-  if (StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&doc)) != 0) {
+  if (const DWORD job = StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&doc)); job != 0) {
+    state.jobId = job;
     DWORD written = 0;
-    const bool ok = StartPagePrinter(printer) &&
+    const bool ok = !state.abandoned && StartPagePrinter(printer) &&
                     WritePrinter(printer, const_cast<char*>(sheet.data()), static_cast<DWORD>(sheet.size()), &written) &&
-                    written == sheet.size() && EndPagePrinter(printer);
-    if (EndDocPrinter(printer) && ok) outcome = PrintOutcome::Printed;
+                    written == sheet.size() && EndPagePrinter(printer) && !state.abandoned;
+    // A job given up meanwhile is deleted rather than ended.
+    if (ok && EndDocPrinter(printer))
+      outcome = PrintOutcome::Printed;
+    else
+      AbortPrinter(printer);
   }
   ClosePrinter(printer);
   return outcome;
 }
 
-PrintOutcome PrintText(const std::wstring& printerName, const std::wstring& title, std::string_view sheet) {
+PrintOutcome PrintText(const std::wstring& printerName, const std::wstring& title, std::string_view sheet,
+                       SpoolState& state) {
   HDC dc = CreateDCW(L"WINSPOOL", printerName.c_str(), nullptr, nullptr);
   if (dc == nullptr) return PrintOutcome::NotStarted;
   const std::vector<std::string_view> lines = Lines(sheet);
@@ -76,16 +86,17 @@ PrintOutcome PrintText(const std::wstring& printerName, const std::wstring& titl
   doc.cbSize = sizeof doc;
   doc.lpszDocName = title.c_str();
   PrintOutcome outcome = PrintOutcome::Failed;
-  if (StartDocW(dc, &doc) > 0) {
+  if (const int job = StartDocW(dc, &doc); job > 0) {
+    state.jobId = static_cast<unsigned long>(job);
     bool ok = StartPage(dc) > 0;
     HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
-    for (std::size_t i = 0; ok && i < lines.size(); ++i) {
+    for (std::size_t i = 0; ok && !state.abandoned && i < lines.size(); ++i) {
       const std::wstring text = SheetLine(lines[i]);
       ok = TextOutW(dc, lineHeight * 2, static_cast<int>(lineHeight * (i + 2)), text.c_str(),
                     static_cast<int>(text.size())) != 0;
     }
     if (old != nullptr) SelectObject(dc, old);
-    ok = EndPage(dc) > 0 && ok;
+    ok = !state.abandoned && EndPage(dc) > 0 && ok;
     if (ok && EndDoc(dc) > 0)
       outcome = PrintOutcome::Printed;
     else
@@ -95,6 +106,17 @@ PrintOutcome PrintText(const std::wstring& printerName, const std::wstring& titl
   DeleteDC(dc);
   return outcome;
 }
+
+// Takes a job given up out of the queue, whatever has come of it.
+void DeleteJob(const std::wstring& printerName, DWORD job) {
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, nullptr)) return;
+  SetJobW(printer, job, 0, nullptr, JOB_CONTROL_DELETE);
+  ClosePrinter(printer);
+}
+
+// How often the wait is asked while the spooler works.
+constexpr int kLookEveryMs = 10;
 
 }  // namespace
 
@@ -113,11 +135,56 @@ std::wstring SheetLine(std::string_view cp866Line) {
   return out;
 }
 
-PrintOutcome SpoolerPrinter::Print(std::string_view title, std::string_view sheet) {
+PrintOutcome SpoolBesideTheWait(std::function<PrintOutcome(SpoolState&)> spool, const PrintWait& wait,
+                                const std::function<void(SpoolState&)>& cancel) {
+  auto state = std::make_shared<SpoolState>();
+  if (!wait) return spool(*state);
+  // The thread owns what it uses, so that it may outlive a print that was given up.
+  std::thread spooling([state, spool = std::move(spool)] {
+    PrintOutcome outcome = PrintOutcome::Failed;
+    try {
+      outcome = spool(*state);
+    } catch (...) {
+      // A failure inside the spooling is a failed job, told as such.
+    }
+    state->outcome = outcome;
+    state->done = true;
+  });
+  const auto giveUp = [&] {
+    state->abandoned = true;
+    cancel(*state);
+    spooling.detach();
+  };
+  try {
+    while (!state->done) {
+      if (!wait(std::chrono::milliseconds(kLookEveryMs))) {
+        giveUp();
+        return PrintOutcome::GivenUp;
+      }
+    }
+  } catch (...) {
+    giveUp();
+    throw;
+  }
+  spooling.join();
+  return state->outcome;
+}
+
+PrintOutcome SpoolerPrinter::Print(std::string_view title, std::string_view sheet, const PrintWait& wait) {
   const std::optional<std::wstring> printer = DefaultPrinter();
   if (!printer) return PrintOutcome::NotStarted;
+  const std::wstring printerName = *printer;
   const std::wstring jobName = Wide(title);
-  return mode_ == PrintMode::Raw ? PrintRaw(*printer, jobName, sheet) : PrintText(*printer, jobName, sheet);
+  const PrintMode mode = mode_;
+  auto spool = [printerName, jobName, mode, text = std::string(sheet)](SpoolState& state) {
+    return mode == PrintMode::Raw ? PrintRaw(printerName, jobName, text, state)
+                                  : PrintText(printerName, jobName, text, state);
+  };
+  const auto cancel = [&printerName](SpoolState& state) {
+    // A job not yet made is broken off by the spooling itself once it sees the mark.
+    if (state.jobId != 0) DeleteJob(printerName, state.jobId);
+  };
+  return SpoolBesideTheWait(std::move(spool), wait, cancel);
 }
 
 }  // namespace vand

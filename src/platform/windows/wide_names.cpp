@@ -1,6 +1,6 @@
 #include "platform/windows/wide_names.h"
 
-#include "platform/cp866.h"
+#include "text/cp866.h"
 
 namespace vand::win {
 

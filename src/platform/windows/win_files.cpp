@@ -7,10 +7,10 @@
 #undef ReplaceFile
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/data_lookup.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "platform/windows/win_errors.h"
@@ -21,13 +21,12 @@ namespace vand::sys {
 namespace {
 
 constexpr DWORD kChunk = 1 << 16;
-// An in-place write keeps the old content in memory to put it back; a larger file is not
-// written in place.
-constexpr long long kInPlaceLimit = 1 << 20;
+// How often a replacement starts over when its target changes under it.
+constexpr int kMaxRounds = 8;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 void ThrowIfStopped() {
-  if (const int sig = PendingStopSignal()) throw TerminalClosed(sig);
+  if (const int sig = PendingStopSignal()) throw StopRequested(sig);
 }
 
 int LastError() { return win::ErrnoForWin32(GetLastError()); }
@@ -88,9 +87,11 @@ bool IdentityOf(HANDLE h, Identity& id) {
   return true;
 }
 
-// The identity of what a name reaches, its reparse points followed; ENOENT when nothing.
-int IdentityOfName(const std::wstring& name, Identity& id) {
-  HANDLE h = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+// The identity of what a name reaches, its reparse points followed (or, with `itself`,
+// of the name's own entry); ENOENT when nothing.
+int IdentityOfName(const std::wstring& name, Identity& id, bool itself = false) {
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (itself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  HANDLE h = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastError();
   const bool ok = IdentityOf(h, id);
   const int err = ok ? 0 : LastError();
@@ -98,25 +99,47 @@ int IdentityOfName(const std::wstring& name, Identity& id) {
   return err;
 }
 
-// The name a path finally stands for: the file its links and junctions lead to, or the
-// full name of a file not yet there.
-int FinalName(const std::wstring& name, std::wstring& out) {
+std::wstring DirectoryPart(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return L".";
+  // A drive's root keeps its backslash: without it the name is the volume itself.
+  if (slash > 0 && path[slash - 1] == L':') return path.substr(0, slash + 1);
+  return path.substr(0, slash);
+}
+
+// The name an existing file or folder finally stands for, its links and junctions followed.
+int FinalNameOfExisting(const std::wstring& name, std::wstring& out) {
   HANDLE h = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h != INVALID_HANDLE_VALUE) {
-    std::vector<wchar_t> buffer(32768);
-    const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
-    CloseHandle(h);
-    if (n > 0 && n < buffer.size()) {
-      out.assign(buffer.data(), n);
-      return 0;
-    }
+  if (h == INVALID_HANDLE_VALUE) return LastError();
+  std::vector<wchar_t> buffer(32768);
+  const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+  CloseHandle(h);
+  if (n > 0 && n < buffer.size()) {
+    out.assign(buffer.data(), n);
+    return 0;
   }
-  const DWORD e = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-  if (e != ERROR_SUCCESS && e != ERROR_FILE_NOT_FOUND) return win::ErrnoForWin32(e);
+  // A device has no final name; its full name stands for it.
+  const DWORD full = GetFullPathNameW(name.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+  if (full == 0 || full >= buffer.size()) return LastError();
+  out.assign(buffer.data(), full);
+  return 0;
+}
+
+// The name a path finally stands for: the file its links and junctions lead to, or, for
+// a file not yet there, its name in the final name of its folder.
+int FinalName(const std::wstring& name, std::wstring& out) {
+  const int err = FinalNameOfExisting(name, out);
+  if (err != ENOENT) return err;
   std::vector<wchar_t> buffer(32768);
   const DWORD n = GetFullPathNameW(name.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
   if (n == 0 || n >= buffer.size()) return LastError();
-  out.assign(buffer.data(), n);
+  const std::wstring full(buffer.data(), n);
+  const std::wstring dir = DirectoryPart(full);
+  std::wstring finalDir;
+  if (const int dirErr = FinalNameOfExisting(dir, finalDir)) return dirErr == ENOENT ? ENOENT : dirErr;
+  const std::size_t slash = full.find_last_of(L"\\/");
+  if (!finalDir.empty() && finalDir.back() != L'\\') finalDir += L'\\';
+  out = finalDir + full.substr(slash + 1);
   return 0;
 }
 
@@ -190,18 +213,88 @@ int Rewind(HANDLE h) {
   return SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) ? 0 : LastError();
 }
 
+// The program's own files as the check knows them: those that exist by their identity,
+// those not yet there by their final name.
+struct OwnFiles {
+  std::vector<Identity> files;
+  std::vector<std::wstring> names;  // lower case
+
+  explicit OwnFiles(std::span<const std::string> paths) {
+    for (const std::string& path : paths) {
+      const std::wstring wide = win::WideName(path);
+      Identity id;
+      std::wstring name;
+      if (IdentityOfName(wide, id) == 0)
+        files.push_back(id);
+      else if (FinalName(wide, name) == 0)
+        names.push_back(Lower(name));
+    }
+  }
+  bool Holds(const Identity& id) const {
+    for (const Identity& own : files)
+      if (own.SameFile(id)) return true;
+    return false;
+  }
+  bool HoldsName(const std::wstring& finalName) const {
+    const std::wstring lower = Lower(finalName);
+    for (const std::wstring& own : names)
+      if (own == lower) return true;
+    return false;
+  }
+};
+
+// What stands under a final name now: whether anything does, what it reaches, and
+// whether that is one of the own files. `moved` when the name's own entry is no longer
+// the file it reaches (a link was made there since the name was followed).
+struct Entry {
+  bool exists = false, own = false, moved = false;
+  Identity id;
+};
+
+int LookAtEntry(const std::wstring& target, const OwnFiles& own, Entry& entry) {
+  entry = {};
+  const int err = IdentityOfName(target, entry.id);
+  if (err == ENOENT) {
+    Identity itself;  // a link that leads nowhere is still something under the name
+    if (IdentityOfName(target, itself, true) == 0) entry.moved = true;
+    entry.own = own.HoldsName(target);
+    return 0;
+  }
+  if (err != 0) return err;
+  entry.exists = true;
+  entry.own = own.Holds(entry.id);
+  Identity itself;
+  entry.moved = IdentityOfName(target, itself, true) != 0 || !itself.SameFile(entry.id);
+  return 0;
+}
+
+std::function<void()>& BeforeWriteHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void RunBeforeWriteHook() {
+  if (BeforeWriteHook()) BeforeWriteHook()();
+}
+
 // Writes over a file that must keep its identity, so that the old sheet survives a
 // failure: the space for the new one is taken first, the old content is kept and put
-// back if the write fails.
-int WriteInPlace(const std::wstring& target, const Identity& checked, std::string_view bytes) {
+// back if the write fails. The file opened is looked at before its first byte.
+int WriteInPlace(const std::wstring& target, const Identity& checked, std::string_view bytes, const OwnFiles& own,
+                 bool& again) {
   FileHandle file;
-  if (const int err = OpenWide(target, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, false, file))
+  if (const int err = OpenWide(target, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, false, file))
     return err;
   const HANDLE h = HandleOf(file);
   Identity now;
   if (!IdentityOf(h, now)) return LastError();
-  if (!now.SameFile(checked)) return EACCES;  // the name was turned to another file meanwhile
-  if (now.size > kInPlaceLimit) return EFBIG;
+  if (own.Holds(now)) return kOwnFile;
+  if (!now.SameFile(checked) || (now.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    again = true;  // the name was turned to another file meanwhile
+    return EEXIST;
+  }
+  if (now.size > static_cast<long long>(kInPlaceLimit)) return kTooLargeToKeep;
   std::string old(static_cast<std::size_t>(now.size), '\0');
   DWORD got = 0;
   if (!old.empty() && (!ReadFile(h, old.data(), static_cast<DWORD>(old.size()), &got, nullptr) || got != old.size()))
@@ -223,6 +316,121 @@ int WriteInPlace(const std::wstring& target, const Identity& checked, std::strin
     return err;
   }
   return file.Close();
+}
+
+// Holds the target's folder open without letting it be renamed or deleted, so that its
+// path keeps naming the folder that was looked at until the sheet is in it.
+class HeldFolder {
+ public:
+  explicit HeldFolder(const std::wstring& target) {
+    handle_ = CreateFileW(DirectoryPart(target).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  }
+  ~HeldFolder() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+
+ private:
+  HANDLE handle_;
+};
+
+int ReplaceOnce(const std::string& path, std::string_view bytes, const OwnFiles& own, bool& again) {
+  again = false;
+  std::wstring target;
+  if (const int err = FinalName(win::WideName(path), target)) return err;
+  const HeldFolder folder(target);
+  Entry old;
+  if (const int err = LookAtEntry(target, own, old)) return err;
+  if (old.own) return kOwnFile;
+  if (old.moved) {
+    again = true;  // made a link since it was followed
+    return EEXIST;
+  }
+  const bool exists = old.exists;
+  if (exists) {
+    if (old.id.attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
+    if (old.id.attributes & FILE_ATTRIBUTE_READONLY) return EACCES;
+    FileHandle probe;
+    if (const int err = OpenWide(target, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, true, probe)) return err;
+    if (GetFileType(HandleOf(probe)) == FILE_TYPE_CHAR) {
+      // A device takes the sheet as it is; there is nothing to replace.
+      RunBeforeWriteHook();
+      return WriteHandle(HandleOf(probe), bytes);
+    }
+    probe.Close();
+    if (old.id.links > 1) {
+      RunBeforeWriteHook();
+      return WriteInPlace(target, old.id, bytes, own, again);
+    }
+  }
+
+  RemoveStaleTemporaries(target);
+  const std::wstring prefix = DirectoryOf(target) + TemporaryPrefix(target) +
+                              std::to_wstring(GetCurrentProcessId()) + L"-";
+  std::wstring temporary;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int attempt = 0;; ++attempt) {
+    temporary = prefix + std::to_wstring(attempt);
+    h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (h != INVALID_HANDLE_VALUE) break;
+    const DWORD e = GetLastError();
+    if ((e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
+    // A folder that may not be written can still hold a file that may.
+    if (exists && e == ERROR_ACCESS_DENIED) {
+      RunBeforeWriteHook();
+      return WriteInPlace(target, old.id, bytes, own, again);
+    }
+    return win::ErrnoForWin32(e);
+  }
+  struct RemoveUnlessMoved {
+    const std::wstring& name;
+    bool moved = false;
+    ~RemoveUnlessMoved() {
+      if (!moved) DeleteFileW(name.c_str());
+    }
+  } guard{temporary};
+  int err = WriteHandle(h, bytes);
+  if (err == 0 && !FlushFileBuffers(h)) err = LastError();
+  if (!CloseHandle(h) && err == 0) err = LastError();
+  if (err != 0) return err;
+  ThrowIfStopped();
+  RunBeforeWriteHook();
+  // The name is looked at once more, just before the sheet takes it.
+  Entry now;
+  if (const int lookErr = LookAtEntry(target, own, now)) return lookErr;
+  if (now.own) return kOwnFile;
+  if (now.moved || now.exists != exists || (exists && !now.id.SameFile(old.id))) {
+    again = true;  // another file under the name now: the replacement starts over
+    return EEXIST;
+  }
+  if (exists) {
+    // The old file's attributes, security and short name stay with the name.
+    if (!ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+      const DWORD e = GetLastError();
+      // A file that may be written but not replaced is written in place.
+      if (e == ERROR_ACCESS_DENIED || e == ERROR_UNABLE_TO_REMOVE_REPLACED) {
+        DeleteFileW(temporary.c_str());
+        guard.moved = true;
+        return WriteInPlace(target, old.id, bytes, own, again);
+      }
+      return win::ErrnoForWin32(e);
+    }
+  } else {
+    // Without leave to replace: a file that appeared under the name meanwhile stays.
+    if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      const DWORD e = GetLastError();
+      if (e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS) {
+        again = true;
+        return EEXIST;
+      }
+      return win::ErrnoForWin32(e);
+    }
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  guard.moved = true;
+  return 0;
 }
 
 }  // namespace
@@ -299,103 +507,43 @@ long ReadAt(FileHandle& file, long long offset, char* buffer, std::size_t size, 
 
 int WriteAll(FileHandle& file, std::string_view bytes) { return WriteHandle(HandleOf(file), bytes); }
 
+int FileSize(FileHandle& file, long long& size) {
+  const HANDLE h = HandleOf(file);
+  // A device has no length, as fstat gives 0 for one.
+  if (GetFileType(h) != FILE_TYPE_DISK) return size = 0, 0;
+  LARGE_INTEGER length{};
+  if (!GetFileSizeEx(h, &length)) return LastError();
+  size = static_cast<long long>(length.QuadPart);
+  return 0;
+}
+
 int SyncFile(FileHandle& file) {
   const HANDLE h = HandleOf(file);
   if (GetFileType(h) != FILE_TYPE_DISK) return 0;  // devices cannot be synced
   return FlushFileBuffers(h) ? 0 : LastError();
 }
 
-int RemoveFile(const std::string& path) { return DeleteFileW(win::WideName(path).c_str()) ? 0 : LastError(); }
 
-int ReplaceFile(const std::string& path, std::string_view bytes) {
-  std::wstring target;
-  if (const int err = FinalName(win::WideName(path), target)) return err;
-  Identity old;
-  const int lookErr = IdentityOfName(target, old);
-  const bool exists = lookErr == 0;
-  if (!exists && lookErr != ENOENT) return lookErr;
-  if (exists) {
-    if (old.attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
-    if (old.attributes & FILE_ATTRIBUTE_READONLY) return EACCES;
-    FileHandle probe;
-    if (const int err = OpenWide(target, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, true, probe)) return err;
-    if (GetFileType(HandleOf(probe)) == FILE_TYPE_CHAR) {
-      // A device takes the sheet as it is; there is nothing to replace.
-      return WriteHandle(HandleOf(probe), bytes);
-    }
-    probe.Close();
-    if (old.links > 1) return WriteInPlace(target, old, bytes);
+int ReplaceFile(const std::string& path, std::string_view bytes, std::span<const std::string> ownFiles) {
+  const OwnFiles own(ownFiles);
+  for (int round = 0;; ++round) {
+    bool again = false;
+    const int err = ReplaceOnce(path, bytes, own, again);
+    if (!again || round == kMaxRounds) return err;
   }
-
-  RemoveStaleTemporaries(target);
-  const std::wstring prefix = DirectoryOf(target) + TemporaryPrefix(target) +
-                              std::to_wstring(GetCurrentProcessId()) + L"-";
-  std::wstring temporary;
-  HANDLE h = INVALID_HANDLE_VALUE;
-  for (int attempt = 0;; ++attempt) {
-    temporary = (DirectoryOf(target) == L"." ? TemporaryPrefix(target) + std::to_wstring(GetCurrentProcessId()) + L"-"
-                                             : prefix) +
-                std::to_wstring(attempt);
-    h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (h != INVALID_HANDLE_VALUE) break;
-    const DWORD e = GetLastError();
-    if ((e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
-    // A folder that may not be written can still hold a file that may.
-    if (exists && e == ERROR_ACCESS_DENIED) return WriteInPlace(target, old, bytes);
-    return win::ErrnoForWin32(e);
-  }
-  struct RemoveUnlessMoved {
-    const std::wstring& name;
-    bool moved = false;
-    ~RemoveUnlessMoved() {
-      if (!moved) DeleteFileW(name.c_str());
-    }
-  } guard{temporary};
-  int err = WriteHandle(h, bytes);
-  if (err == 0 && !FlushFileBuffers(h)) err = LastError();
-  if (!CloseHandle(h) && err == 0) err = LastError();
-  if (err != 0) return err;
-  ThrowIfStopped();
-  if (exists) {
-    // The target is still the file that was checked, not one put in its place meanwhile.
-    Identity now;
-    if (IdentityOfName(target, now) != 0 || !now.SameFile(old)) return EACCES;
-    // The old file's attributes, security and short name stay with the name.
-    if (!ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-      return LastError();
-  } else {
-    if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return LastError();
-    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-  }
-  guard.moved = true;
-  return 0;
 }
 
-bool ReachesAnyOf(const std::string& path, std::span<const std::string_view> files) {
+bool ReachesAnyOf(const std::string& path, std::span<const std::string> files) {
+  const OwnFiles own(files);
   const std::wstring wide = win::WideName(path);
-  // Every place the program takes its own files from, not the working folder alone.
-  std::vector<std::wstring> own;
-  const DataFiles places = SystemDataFiles();
-  for (std::string_view name : files) {
-    own.push_back(win::WideName(name));
-    for (const std::string& dir : places.directories) own.push_back(win::WideName(dir + "\\" + std::string(name)));
-  }
   Identity id;
-  if (IdentityOfName(wide, id) == 0) {
-    for (const std::wstring& name : own) {
-      Identity o;
-      if (IdentityOfName(name, o) == 0 && o.SameFile(id)) return true;
-    }
-    return false;
-  }
+  if (IdentityOfName(wide, id) == 0) return own.Holds(id);
   std::wstring target;
   if (FinalName(wide, target) != 0) return false;  // the save itself explains that
-  for (const std::wstring& name : own) {
-    std::wstring full;
-    if (FinalName(name, full) == 0 && Lower(full) == Lower(target)) return true;
-  }
-  return false;
+  return own.HoldsName(target);
 }
+
+void SetBeforeWriteHook(std::function<void()> hook) { BeforeWriteHook() = std::move(hook); }
 
 int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
 

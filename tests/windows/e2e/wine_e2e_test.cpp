@@ -78,6 +78,11 @@ TEST_F(WineE2e, AConsultationSavedWithHelpAndF10EndsThroughTheClosingDrawing) {
   EXPECT_TRUE(EndsAs(pty.WaitExit(20s), Exit::Code(0)));
 }
 
+// Printing that arrives is not proven under wine here: wine's spooler reaches CUPS through
+// the system's libcups, but a job to the private scheduler of the printing tests (a cupsd
+// on a Unix socket, as root) has not yet been made to arrive from the wine prefix, so only
+// the way without a printer is tested end to end; the print's wait and the cancelling of a
+// job given up are tested through the spooling's seam among the Windows unit tests.
 TEST_F(WineE2e, PrintingWithoutAPrinterIsExplainedAndTheResultsAreKept) {
   Start();
   keys.print = true;

@@ -1,0 +1,401 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <dlfcn.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "text/cp866.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/stop_signal.h"
+#include "text/vga_palette.h"
+#include "platform/sdl/window_icon.h"
+#include "platform/sdl/window_picture.h"
+
+namespace vand {
+
+namespace {
+
+// A stop signal, taken at the next wait for a key (or of a file or of lp): the program
+// then leaves through its own way out, as from a terminal that is told to stop.
+void OnWindowStop(int sig) {
+  if (stop_signal::Note(sig) != 0) {
+    // Asked twice: the program is not getting to its next wait, so leave now.
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+}
+
+// SDL wakes its own wait by sending an event to the window from a second connection to
+// the X server. Sent just as the window closes, it can reach the server after the window
+// is gone, and Xlib's default answer to that error is to print it and end the program
+// there. That one error is harmless and is passed over. Any other request that finds no
+// window (or nothing to draw on) means that another client destroyed ours: the next wait
+// then ends the program as the close button does. Every other error goes on as before.
+XErrorHandler gPreviousXErrorHandler = nullptr;
+std::atomic<bool> gWindowDestroyed{false};
+
+int OnXError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    gWindowDestroyed.store(true);
+    return 0;
+  }
+  return gPreviousXErrorHandler != nullptr ? gPreviousXErrorHandler(display, error) : 0;
+}
+
+// libX11 is SDL's, loaded by it for the x11 driver (nothing is loaded here otherwise).
+// Taken once before the video system starts (TakeXErrors), the handler is also what the
+// video system puts back when it closes its connections, whose late errors (those of a
+// window destroyed by another client among them) then reach it too.
+void* TakeXErrors() {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (x11 == nullptr) return nullptr;
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  if (const auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"))) {
+    const XErrorHandler previous = set(OnXError);
+    if (previous != OnXError) gPreviousXErrorHandler = previous;
+  }
+  return x11;
+}
+
+void PassOverStaleWakeups() {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (x11 == nullptr) return;
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  if (const auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"))) {
+    const XErrorHandler previous = set(OnXError);
+    if (previous != OnXError) gPreviousXErrorHandler = previous;
+  }
+  dlclose(x11);
+}
+
+// SDL's and ALSA's own messages would land on the standard error of a program that
+// explains itself: a machine without sound is simply silent.
+void SayNothing(void*, int, SDL_LogPriority, const char*) {}
+
+// ALSA's error handler takes a format and its arguments; it is told to say nothing.
+extern "C" void AlsaSaysNothing(const char*, int, const char*, int, const char*, ...) {}
+
+// libasound is loaded here only where it is installed, as SDL would load it for the
+// sound, so that its handler is set before SDL opens a card.
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(AlsaSaysNothing);
+  // Kept loaded: SDL's audio thread uses the same library.
+}
+
+// How long a wait for a key sleeps in SDL before it looks at the stop signal again.
+constexpr int kWaitSliceMs = 100;
+// The bell: a short tone, as the speaker's beep.
+constexpr int kBellHertz = 800;
+constexpr double kBellSeconds = 0.12;
+constexpr double kTickSeconds = 1 / 18.2;
+constexpr std::int16_t kToneAmplitude = 6000;
+
+// Samples of a square wave of the given frequency (silence for none) and length.
+void AppendSquareWave(std::vector<std::int16_t>& out, int hertz, double seconds, int rate) {
+  const auto count = static_cast<std::size_t>(std::lround(seconds * rate));
+  out.reserve(out.size() + count);
+  for (std::size_t n = 0; n < count; ++n) {
+    if (hertz <= 0) {
+      out.push_back(0);
+      continue;
+    }
+    // Which half of its period the sample falls in.
+    const auto half = static_cast<long long>(std::floor(2.0 * hertz * static_cast<double>(n) / rate));
+    out.push_back(half % 2 == 0 ? kToneAmplitude : static_cast<std::int16_t>(-kToneAmplitude));
+  }
+}
+
+}  // namespace
+
+struct SdlWindow::State {
+  SdlLibrary sdl;
+  SDL_Window* window = nullptr;
+  Picture picture{};
+  std::deque<TermKey> pending;
+  bool suppressText = false;  // the key just pressed was taken whole; its text, if any, is not typed
+  SDL_AudioDeviceID audio = 0;
+  bool audioTried = false;
+  struct sigaction oldActions[3]{};
+  void* x11 = nullptr;  // libX11 held for the x11 driver, see TakeXErrors
+
+  // The speaker, opened at the first sound; 0 when there is none, and the program stays
+  // silent.
+  SDL_AudioDeviceID Speaker() {
+    if (audioTried) return audio;
+    audioTried = true;
+    QuietAlsa();
+    if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioSpec want{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    SDL_AudioSpec have{};
+    audio = sdl.SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio) sdl.SDL_PauseAudioDevice(audio, 0);
+    return audio;
+  }
+
+  void Play(int hertz, double seconds) {
+    const SDL_AudioDeviceID device = Speaker();
+    if (!device || seconds <= 0) return;
+    std::vector<std::int16_t> samples;
+    AppendSquareWave(samples, hertz, seconds, kAudioRate);
+    sdl.SDL_QueueAudio(device, samples.data(), static_cast<Uint32>(samples.size() * sizeof samples[0]));
+  }
+};
+
+SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
+  auto& sdl = s_->sdl;
+  sdl.SDL_LogSetOutputFunction(SayNothing, nullptr);
+  // The program owns SIGINT and SIGTERM; the desktop keeps its screen saver.
+  sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The picture is drawn into the window's own pixels: no OpenGL, which would load the
+  // graphics driver's libraries for a 640 x 400 screen.
+  sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Only a desktop's display: left to itself, SDL would fall back on drivers that open no
+  // window anyone sees (the console's framebuffer, an offscreen one) and wait there.
+  std::vector<const char*> drivers;
+  if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) drivers.push_back(chosen);
+  else {
+    if (const char* d = std::getenv("DISPLAY"); d && *d) drivers.push_back("x11");
+    if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d) drivers.push_back("wayland");
+  }
+  if (drivers.empty()) throw WindowUnavailable("no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set",
+                            "окну негде открыться: не задан ни DISPLAY, ни WAYLAND_DISPLAY");
+  std::string why;
+  bool open = false;
+  for (const char* driver : drivers) {
+    if (std::string_view(driver) == "x11" && s_->x11 == nullptr) s_->x11 = TakeXErrors();
+    sdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (sdl.SDL_Init(SDL_INIT_VIDEO) == 0) {
+      open = true;
+      break;
+    }
+    why += std::string(why.empty() ? "" : "; ") + driver + ": " + sdl.SDL_GetError();
+    sdl.SDL_Quit();
+  }
+  if (!open) throw WindowUnavailable("no display for the window (" + why + ")", "окну негде открыться (" + why + ")");
+  SDL_Rect usable{};
+  int scale = 1;
+  // Room for the window's frame and title bar besides the picture.
+  if (sdl.SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = LargestScale(usable.w - 16, usable.h - 48);
+  s_->window = sdl.SDL_CreateWindow("Вандорисема", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    kPictureWidth * scale, kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (s_->window == nullptr) {
+    const std::string why = sdl.SDL_GetError();
+    sdl.SDL_Quit();
+    throw WindowUnavailable("the window cannot be opened: " + why, "окно не открывается: " + why);
+  }
+  // Smaller, the key bar and the screen's right-hand side would be cut off.
+  sdl.SDL_SetWindowMinimumSize(s_->window, kPictureWidth, kPictureHeight);
+  // The surface only borrows the pixels, which live for the whole run.
+  if (SDL_Surface* icon = sdl.SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<std::uint32_t*>(kWindowIcon.data()), kWindowIconSize, kWindowIconSize, 32,
+          kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    sdl.SDL_SetWindowIcon(s_->window, icon);
+    sdl.SDL_FreeSurface(icon);
+  }
+  sdl.SDL_StartTextInput();
+  gWindowDestroyed.store(false);
+  PassOverStaleWakeups();
+
+  stop_signal::Clear();
+  struct sigaction sa{};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnWindowStop;
+  const int sigs[3] = {SIGINT, SIGTERM, SIGHUP};
+  for (int i = 0; i < 3; ++i) sigaction(sigs[i], &sa, &s_->oldActions[i]);
+}
+
+SdlWindow::~SdlWindow() {
+  auto& sdl = s_->sdl;
+  if (s_->audio) sdl.SDL_CloseAudioDevice(s_->audio);
+  if (s_->window) sdl.SDL_DestroyWindow(s_->window);
+  sdl.SDL_Quit();
+  if (s_->x11) dlclose(s_->x11);
+  const int sigs[3] = {SIGINT, SIGTERM, SIGHUP};
+  for (int i = 0; i < 3; ++i) sigaction(sigs[i], &s_->oldActions[i], nullptr);
+}
+
+namespace {
+
+// The picture into the window's surface, scaled and centred on black. Returns false when
+// the window has no surface (a display that went away).
+bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture) {
+  SDL_Surface* surface = sdl.SDL_GetWindowSurface(window);
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
+  const int bpp = surface->format->BytesPerPixel;
+  if (bpp < 1 || bpp > 4) return false;
+  std::uint32_t colour[16];
+  for (int i = 0; i < 16; ++i) {
+    const std::uint32_t rgb = kVgaPalette[i];
+    colour[i] = sdl.SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                               static_cast<Uint8>(rgb));
+  }
+  const std::uint32_t black = sdl.SDL_MapRGB(surface->format, 0, 0, 0);
+  if (SDL_MUSTLOCK(surface) && sdl.SDL_LockSurface(surface) != 0) return false;
+  const Placement place = PlacePicture(surface->w, surface->h);
+  // Too small for the whole picture: the notice, never a cut-off part of the screen.
+  const bool tooSmall = surface->w < kPictureWidth || surface->h < kPictureHeight;
+  const std::vector<std::uint8_t> notice = tooSmall ? NoticePicture(surface->w, surface->h) : std::vector<std::uint8_t>{};
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(surface->w));
+  for (int y = 0; y < surface->h; ++y) {
+    const int py = y - place.top;
+    const int sy = py >= 0 ? py / place.scale : -1;
+    if (tooSmall) {
+      for (int x = 0; x < surface->w; ++x) row[x] = colour[notice[static_cast<std::size_t>(y) * surface->w + x]];
+    } else if (sy < 0 || sy >= kPictureHeight) {
+      std::fill(row.begin(), row.end(), black);
+    } else {
+      const std::uint8_t* source = &picture[sy * kPictureWidth];
+      for (int x = 0; x < surface->w; ++x) {
+        const int px = x - place.left;
+        const int sx = px >= 0 ? px / place.scale : -1;
+        row[x] = (sx < 0 || sx >= kPictureWidth) ? black : colour[source[sx] & 15];
+      }
+    }
+    auto* out = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    if (bpp == 4) {
+      std::memcpy(out, row.data(), row.size() * 4);
+    } else {
+      for (int x = 0; x < surface->w; ++x) {
+        const std::uint32_t v = row[x];
+        if (bpp == 1) out[x] = static_cast<std::uint8_t>(v);
+        else if (bpp == 2) std::memcpy(out + x * 2, &v, 2);  // little-endian host
+        else out[x * 3] = v & 255, out[x * 3 + 1] = v >> 8 & 255, out[x * 3 + 2] = v >> 16 & 255;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) sdl.SDL_UnlockSurface(surface);
+  sdl.SDL_UpdateWindowSurface(window);
+  return true;
+}
+
+}  // namespace
+
+void SdlWindow::Present(const DisplayState& display) {
+  DrawPicture(display, s_->picture);
+  Show(s_->sdl, s_->window, s_->picture);
+}
+
+std::optional<TermKey> SdlWindow::ReadKey(bool wait) {
+  return wait ? NextKey(std::nullopt) : NextKey(std::chrono::steady_clock::now());
+}
+
+std::optional<TermKey> SdlWindow::ReadKeyWithin(std::chrono::microseconds timeout) {
+  return NextKey(std::chrono::steady_clock::now() + timeout);
+}
+
+// The next key, waiting in SDL until the deadline (none: for ever), looking at the stop
+// flag at least every slice.
+std::optional<TermKey> SdlWindow::NextKey(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  auto& sdl = s_->sdl;
+  for (;;) {
+    if (const int sig = PendingStopSignal()) throw StopRequested(sig);
+    if (gWindowDestroyed.load()) throw StopRequested(0);
+    if (!s_->pending.empty()) {
+      const TermKey key = s_->pending.front();
+      s_->pending.pop_front();
+      return key;
+    }
+    SDL_Event e;
+    int slice = kWaitSliceMs;
+    if (deadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+      slice = static_cast<int>(std::clamp<long long>(left.count(), 0, kWaitSliceMs));
+    }
+    const int got = slice > 0 ? sdl.SDL_WaitEventTimeout(&e, slice) : sdl.SDL_PollEvent(&e);
+    if (!got) {
+      if (deadline && std::chrono::steady_clock::now() >= *deadline) return std::nullopt;
+      continue;
+    }
+    switch (e.type) {
+      case SDL_QUIT:
+        // The close button: the program ends as when its terminal is closed.
+        throw StopRequested(0);
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw StopRequested(0);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+          Show(sdl, s_->window, s_->picture);
+        break;
+      case SDL_KEYDOWN:
+        if (const auto key = KeyOfScancode(e.key.keysym.scancode, e.key.keysym.mod)) {
+          s_->pending.push_back(*key);
+          s_->suppressText = true;
+        } else {
+          s_->suppressText = false;
+        }
+        break;
+      case SDL_TEXTINPUT: {
+        if (s_->suppressText) {
+          s_->suppressText = false;
+          break;
+        }
+        const std::string_view text(e.text.text);
+        std::size_t i = 0;
+        while (i < text.size()) {
+          char32_t c = 0;
+          if (!cp866_detail::DecodeUtf8(text, i, c)) break;
+          const auto code = UnicodeToCp866(c);
+          if (code && *code >= 32) s_->pending.push_back(CharKey(*code));
+          else Bell();  // a character that code page 866 lacks is refused
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void SdlWindow::Bell() { s_->Play(kBellHertz, kBellSeconds); }
+
+void SdlWindow::Tone(int hertz, int ticks, bool) { s_->Play(hertz, ticks * kTickSeconds); }
+
+std::uint32_t SdlWindow::PixelAt(int x, int y) {
+  SDL_Surface* surface = s_->sdl.SDL_GetWindowSurface(s_->window);
+  if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
+  const int bpp = surface->format->BytesPerPixel;
+  const auto* p = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch + x * bpp;
+  std::uint32_t v = 0;
+  std::memcpy(&v, p, static_cast<std::size_t>(bpp));
+  Uint8 r, g, b;
+  s_->sdl.SDL_GetRGB(v, surface->format, &r, &g, &b);
+  return std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b;
+}
+
+void SdlWindow::Size(int& width, int& height) {
+  SDL_Surface* surface = s_->sdl.SDL_GetWindowSurface(s_->window);
+  width = surface ? surface->w : 0;
+  height = surface ? surface->h : 0;
+}
+
+void SdlWindow::Resize(int width, int height) {
+  s_->sdl.SDL_SetWindowSize(s_->window, width, height);
+  // The window system answers with its events; take them as a wait would.
+  s_->sdl.SDL_PumpEvents();
+  Show(s_->sdl, s_->window, s_->picture);
+}
+
+}  // namespace vand

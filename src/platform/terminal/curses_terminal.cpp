@@ -1,0 +1,213 @@
+#include "platform/terminal/curses_terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <utility>
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <ncurses.h>
+
+#include "platform/braille.h"
+#include "text/cp866.h"
+#include "platform/terminal/key_decoding.h"
+#include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminal_output.h"
+#include "platform/posix/terminal_signals.h"
+
+namespace vand {
+
+struct CursesTerminal::State {
+  TerminalSetup setup;
+  ScreenWriter writer{setup.Caps(), PlanColours(setup.Caps().colours)};
+  ShownScreen shown{};
+  DisplayState last{};
+  bool havePresented = false;
+  // The terminal's size, asked for again only after a resize or a resume.
+  int rows = 0, columns = 0;
+  bool sizeKnown = false;
+  std::optional<TermKey> early;  // a key read to see whether one was waiting
+};
+
+CursesTerminal::CursesTerminal() : s_(std::make_unique<State>()) {
+  s_->writer.CursorHidden();  // taking the terminal hid it
+}
+
+CursesTerminal::~CursesTerminal() { Restore(); }
+
+void CursesTerminal::Restore() { s_->setup.Restore(); }
+
+void CursesTerminal::RaiseDefault(int sig) {
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void CursesTerminal::Present(const DisplayState& display) {
+  s_->last = display;
+  s_->havePresented = true;
+  if (terminal_signals::TakeResize()) {
+    // Resized since the last look: this update is the whole screen at the new size.
+    s_->sizeKnown = false;
+    s_->writer.Forget();
+  }
+  if (!s_->sizeKnown) {
+    s_->setup.Size(s_->rows, s_->columns);
+    s_->sizeKnown = true;
+  }
+  const int rows = s_->rows, columns = s_->columns;
+  std::string bytes;
+  if (rows < kRows || columns < kColumns) {
+    // Too small: never a clipped or wrapped screen, only the notice until it fits.
+    bytes = s_->writer.Notice(rows, columns);
+  } else {
+    ShownScreen& shown = s_->shown;
+    if (display.mode == DisplayMode::Text && display.text) {
+      for (int i = 0; i < kRows * kColumns; ++i) {
+        const Cell& cell = (*display.text)[i];
+        shown[i] = {Cp866ToUnicode(cell.ch), static_cast<std::uint8_t>(cell.fg & 15),
+                    static_cast<std::uint8_t>(cell.bg & 7)};
+      }
+    } else if (display.graphics) {
+      for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+          const BrailleCell b = BrailleAt(*display.graphics, r, c);
+          shown[r * kColumns + c] = {b.glyph, b.colour, 0};
+        }
+    }
+    const bool cursor = display.cursorVisible && display.mode == DisplayMode::Text;
+    bytes = s_->writer.Update(shown, rows, columns, cursor, display.cursorRow, display.cursorColumn);
+  }
+  try {
+    WriteUpdate(STDOUT_FILENO, bytes);
+  } catch (...) {
+    s_->writer.Forget();  // part of it may be on the screen
+    throw;
+  }
+}
+
+bool CursesTerminal::KeyWaiting() {
+  if (!s_->early) s_->early = NextKey(std::chrono::steady_clock::time_point::min());
+  return s_->early.has_value();
+}
+
+std::optional<TermKey> CursesTerminal::ReadKey(bool wait) {
+  if (auto key = std::exchange(s_->early, std::nullopt)) return key;
+  return NextKey(wait ? std::chrono::steady_clock::time_point::max() : std::chrono::steady_clock::time_point::min());
+}
+
+std::optional<TermKey> CursesTerminal::ReadKeyWithin(std::chrono::microseconds timeout) {
+  if (auto key = std::exchange(s_->early, std::nullopt)) return key;
+  return NextKey(std::chrono::steady_clock::now() + timeout);
+}
+
+std::optional<TermKey> CursesTerminal::NextKey(std::chrono::steady_clock::time_point deadline) {
+  using std::chrono::steady_clock;
+  const bool forever = deadline == steady_clock::time_point::max();
+  for (;;) {
+    if (const int sig = PendingStopSignal()) throw StopRequested(sig);
+    // After a resize or a resume the terminal may show anything: send the whole screen.
+    const bool resized = terminal_signals::TakeResize();
+    const bool resumed = terminal_signals::TakeResume();
+    if (resumed || resized) {
+      s_->sizeKnown = false;
+      s_->writer.Forget();
+      if (resumed) s_->writer.CursorHidden();  // taking the terminal again hid it
+      if (s_->havePresented) Present(s_->last);
+    }
+    wint_t wc = 0;
+    const int r = wget_wch(s_->setup.KeyWindow(), &wc);
+    if (r == OK && wc == 27 && SkippedEscapeSequence()) continue;
+    if (r == KEY_CODE_YES || r == OK) {
+      const DecodedKey d = DecodeKey(r == KEY_CODE_YES, static_cast<std::uint32_t>(wc));
+      switch (d.kind) {
+        case DecodedKey::Kind::Key: return d.key;
+        case DecodedKey::Kind::Refused: Bell(); continue;  // a character that code page 866 lacks
+        case DecodedKey::Kind::Resize:
+          s_->sizeKnown = false;
+          s_->writer.Forget();
+          if (s_->havePresented) Present(s_->last);
+          continue;
+      }
+    }
+    // Nothing waiting. Find out whether the terminal is still there, and sleep until a key,
+    // a signal or the deadline.
+    int timeoutMs = -1;
+    if (deadline == steady_clock::time_point::min()) {
+      timeoutMs = 0;  // no wait at all (the difference from now would overflow)
+    } else if (!forever) {
+      const auto left = deadline - steady_clock::now();
+      // Rounded up, so that the wait never ends before the deadline.
+      timeoutMs = left <= steady_clock::duration::zero()
+                      ? 0
+                      : static_cast<int>((std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 999) / 1000);
+    }
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_signals::WakeFd(), POLLIN, 0}};
+    const int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
+    if (n < 0 && errno != EINTR) throw StopRequested(0);
+    if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) throw StopRequested(0);
+    if (n > 0 && (fds[1].revents & POLLIN)) terminal_signals::DrainWake();
+    if (n > 0 && (fds[0].revents & POLLIN)) continue;  // a key to read
+    if (!forever && steady_clock::now() >= deadline) {
+      if (const int sig = PendingStopSignal()) throw StopRequested(sig);
+      return std::nullopt;  // a resize meanwhile is sent at the next look
+    }
+  }
+}
+
+// After an Esc the terminal library could not match: the rest of a sequence is read
+// whole, so that neither its Esc nor its letters act as keys. False for an Esc alone.
+bool CursesTerminal::SkippedEscapeSequence() {
+  using std::chrono::steady_clock;
+  WINDOW* keys = s_->setup.KeyWindow();
+  EscapeSequence sequence;
+  bool first = true;
+  for (;;) {
+    if (const int sig = PendingStopSignal()) throw StopRequested(sig);
+    wint_t wc = 0;
+    int r = wget_wch(keys, &wc);
+    // The library waited for the start of a sequence already; the rest of a long one
+    // (a reply of the terminal) may come a little later.
+    for (const auto deadline = steady_clock::now() + std::chrono::milliseconds(first ? 0 : 100);
+         r == ERR && steady_clock::now() < deadline;) {
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      if (poll(&in, 1, 10) < 0 && errno != EINTR) throw StopRequested(0);
+      if (in.revents & (POLLHUP | POLLERR | POLLNVAL)) throw StopRequested(0);
+      r = wget_wch(keys, &wc);
+    }
+    if (r == ERR) {
+      if (first) return false;
+      Bell();  // cut short: some key the program does not use
+      return true;
+    }
+    if (first && (r == KEY_CODE_YES || wc == 27)) {
+      // Esc, then a key of its own.
+      if (r == KEY_CODE_YES) ungetch(static_cast<int>(wc));
+      else unget_wch(wc);
+      return false;
+    }
+    first = false;
+    if (r == KEY_CODE_YES) {
+      Bell();
+      return true;
+    }
+    switch (sequence.Feed(static_cast<char32_t>(wc))) {
+      case EscapeSequence::State::Incomplete: continue;
+      case EscapeSequence::State::Reply: return true;
+      case EscapeSequence::State::Unknown: Bell(); return true;
+    }
+  }
+}
+
+void CursesTerminal::Bell() { WriteUpdate(STDOUT_FILENO, "\a"); }
+
+void CursesTerminal::Tone(int, int, bool startsRun) {
+  // A terminal has no tones: the bell marks the start of a run of them.
+  if (startsRun) Bell();
+}
+
+}  // namespace vand

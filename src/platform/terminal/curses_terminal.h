@@ -1,0 +1,42 @@
+#pragma once
+// The real terminal: shows the 80 x 25 screen centred (or a notice while the terminal is
+// too small) through the screen writer, reads keys through the terminal library, and
+// gives the terminal back on every way out.
+
+#include <memory>
+
+#include "platform/terminal.h"
+#include "platform/terminal/terminal_setup.h"
+
+namespace vand {
+
+class CursesTerminal final : public Terminal {
+ public:
+  CursesTerminal();
+  ~CursesTerminal() override;
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  void Present(const DisplayState& display) override;
+  std::optional<TermKey> ReadKey(bool wait) override;
+  std::optional<TermKey> ReadKeyWithin(std::chrono::microseconds timeout) override;
+  bool KeyWaiting() override;
+  void Bell() override;
+  void Tone(int hertz, int ticks, bool startsRun) override;
+
+  // Gives the terminal back now (normal screen, cursor, modes); safe to call twice.
+  void Restore();
+
+  // Re-raises a stop signal with its default action once the terminal is back.
+  static void RaiseDefault(int sig);
+
+ private:
+  struct State;
+  // The next key, waiting until `deadline` (steady clock); none means no wait at all,
+  // the maximum waits for ever.
+  std::optional<TermKey> NextKey(std::chrono::steady_clock::time_point deadline);
+  bool SkippedEscapeSequence();
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace vand

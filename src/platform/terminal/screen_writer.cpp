@@ -1,0 +1,535 @@
+#include "platform/terminal/screen_writer.h"
+
+#include <ncurses.h>
+#include <term.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "text/cp866.h"
+
+namespace vand {
+
+namespace {
+
+// Padding ("$<5>") is for terminals of another age; nothing here waits on a baud rate.
+std::string WithoutPadding(const char* s) {
+  std::string out;
+  for (const char* p = s; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = p + 2;
+      while (*end && *end != '>') ++end;
+      if (*end == '>') {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+std::string Capability(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return WithoutPadding(s);
+}
+
+std::string Expand(const std::string& cap, int a) {
+  if (cap.empty()) return {};
+  const char* s = tiparm(cap.c_str(), a);
+  return s ? std::string(s) : std::string();
+}
+
+std::string Expand(const std::string& cap, int a, int b) {
+  if (cap.empty()) return {};
+  const char* s = tiparm(cap.c_str(), a, b);
+  return s ? std::string(s) : std::string();
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// The parameters of a select-graphic-rendition sequence ("\e[...m"), if s is exactly one.
+std::optional<std::string> SgrParameters(const std::string& s) {
+  if (s.size() < 3 || s[0] != '\033' || s[1] != '[' || s.back() != 'm') return std::nullopt;
+  std::string params = s.substr(2, s.size() - 3);
+  for (char ch : params)
+    if (!(ch >= '0' && ch <= '9') && ch != ';' && ch != ':') return std::nullopt;
+  return params.empty() ? std::string("0") : params;
+}
+
+// Appends a capability to a colour change, folding one rendition sequence into the one
+// before it, so that a change of foreground and background is one sequence.
+void AppendRendition(std::string& out, std::string& lastParams, const std::string& piece) {
+  if (piece.empty()) return;
+  const auto params = SgrParameters(piece);
+  if (params && !lastParams.empty() && out.size() >= 1 && out.back() == 'm') {
+    out.pop_back();
+    out += ';';
+    out += *params;
+    out += 'm';
+    lastParams += ';' + *params;
+    return;
+  }
+  out += piece;
+  lastParams = params ? *params : std::string();
+}
+
+bool IsBlank(const ShownCell& c) { return c.ch == U' '; }
+
+void Shortest(std::optional<std::string>& best, std::optional<std::string> candidate) {
+  if (candidate && (!best || candidate->size() < best->size())) best = std::move(candidate);
+}
+
+}  // namespace
+
+TermCaps CapsOfCurrentTerminal() {
+  TermCaps c;
+  c.cup = Capability("cup");
+  c.clear = Capability("clear");
+  c.home = Capability("home");
+  c.cr = Capability("cr");
+  c.hpa = Capability("hpa");
+  c.vpa = Capability("vpa");
+  c.cuf = Capability("cuf");
+  c.cub = Capability("cub");
+  c.cud = Capability("cud");
+  c.cuu = Capability("cuu");
+  c.cuf1 = Capability("cuf1");
+  c.cub1 = Capability("cub1");
+  c.cud1 = Capability("cud1");
+  c.cuu1 = Capability("cuu1");
+  c.ech = Capability("ech");
+  c.el = Capability("el");
+  c.setaf = Capability("setaf");
+  c.setab = Capability("setab");
+  c.sgr0 = Capability("sgr0");
+  c.bold = Capability("bold");
+  c.rev = Capability("rev");
+  c.civis = Capability("civis");
+  c.cnorm = Capability("cnorm");
+  c.ri = Capability("ri");
+  c.tbc = Capability("tbc");
+  c.hts = Capability("hts");
+  c.ht = Capability("ht");
+  c.cbt = Capability("cbt");
+  // Standout is reverse video on most terminals; where it is and its end is the one that
+  // ends reverse alone (not a reset of everything), that end is used.
+  if (!c.rev.empty() && Capability("smso") == c.rev && SgrParameters(Capability("rmso")) == std::string("27"))
+    c.exitReverse = Capability("rmso");
+  c.backColourErase = tigetflag(const_cast<char*>("bce")) > 0;
+  c.autoMargins = tigetflag(const_cast<char*>("am")) > 0;
+  c.lateWrap = tigetflag(const_cast<char*>("xenl")) > 0;
+  const int colours = tigetnum(const_cast<char*>("colors"));
+  c.colours.colours = (c.setaf.empty() || c.setab.empty()) ? 0 : colours;
+  c.colours.direct = tigetflag(const_cast<char*>("RGB")) > 0 || colours >= 0x1000000;
+  return c;
+}
+
+std::string TabStopBytes(const TermCaps& caps, int width) {
+  if (caps.tbc.empty() || caps.hts.empty() || caps.cr.empty() || caps.ht.empty() || (caps.cuf.empty() && caps.cuf1.empty()))
+    return {};
+  std::string out = caps.cr + caps.tbc;
+  for (int column = 8; column < width; column += 8) {
+    out += caps.cuf.empty() ? Repeat(caps.cuf1, 8) : Expand(caps.cuf, 8);
+    out += caps.hts;
+  }
+  return out + caps.cr;
+}
+
+ScreenWriter::ScreenWriter(TermCaps caps, ColourPlan plan) : caps_(std::move(caps)), plan_(plan) {}
+
+void ScreenWriter::Forget() {
+  screenKnown_ = false;
+  noticeShown_ = false;
+  pen_.known = false;
+  cursorKnown_ = false;
+}
+
+void ScreenWriter::CursorHidden() { cursorShown_ = 0; }
+
+namespace {
+
+// What a terminal in state `s` shows: reverse video over two known colours is their swap.
+SentColour Look(const SentColour& s) {
+  if (s.reverse && !s.bold && s.fg >= 0 && s.bg >= 0) return {s.bg, s.fg, false, false};
+  return s;
+}
+
+}  // namespace
+
+bool ScreenWriter::PenShows(const SentColour& look) const { return pen_.known && Look(pen_.colour) == Look(look); }
+
+std::size_t ScreenWriter::PenChangeCost(const SentColour& to) const { return PenStep(to, false).first.size(); }
+
+std::string ScreenWriter::PenChange(const SentColour& to, bool forErase) {
+  auto [bytes, state] = PenStep(to, forErase);
+  pen_ = {state, true};
+  return bytes;
+}
+
+std::string ScreenWriter::PenFrom(const SentColour& start, bool startKnown, const SentColour& to) const {
+  SentColour from = start;
+  const bool reset = !startKnown || (from.bold && !to.bold) || (from.reverse && !to.reverse) ||
+                     (to.fg < 0 && from.fg >= 0) || (to.bg < 0 && from.bg >= 0);
+  std::string out, lastParams;
+  if (reset) {
+    AppendRendition(out, lastParams, caps_.sgr0);
+    from = SentColour{};
+  }
+  if (to.bold && !from.bold) AppendRendition(out, lastParams, caps_.bold);
+  if (to.reverse && !from.reverse) AppendRendition(out, lastParams, caps_.rev);
+  if (to.fg >= 0 && to.fg != from.fg) AppendRendition(out, lastParams, Expand(caps_.setaf, to.fg));
+  if (to.bg >= 0 && to.bg != from.bg) AppendRendition(out, lastParams, Expand(caps_.setab, to.bg));
+  return out;
+}
+
+// The cheapest way to the look `to`, and the state the terminal is left in: the colours
+// themselves, or (where the look is the swap of the current colours) reverse video turned
+// on or off.
+std::pair<std::string, SentColour> ScreenWriter::PenStep(const SentColour& to, bool forErase) const {
+  if (pen_.known && (forErase ? pen_.colour == to : PenShows(to))) return {std::string(), pen_.colour};
+  std::pair<std::string, SentColour> best{PenFrom(pen_.colour, pen_.known, to), to};
+  auto consider = [&best](std::string bytes, const SentColour& state) {
+    if (bytes.size() < best.first.size()) best = {std::move(bytes), state};
+  };
+  if (!forErase && !caps_.rev.empty() && !to.reverse && !to.bold && to.fg >= 0 && to.bg >= 0) {
+    const SentColour twin{to.bg, to.fg, false, true};
+    consider(PenFrom(pen_.colour, pen_.known, twin), twin);
+  }
+  if (pen_.known && pen_.colour.reverse && !caps_.exitReverse.empty()) {
+    SentColour plain = pen_.colour;
+    plain.reverse = false;
+    std::string bytes, lastParams;
+    AppendRendition(bytes, lastParams, caps_.exitReverse);
+    const std::string rest = PenFrom(plain, true, to);
+    if (!rest.empty()) AppendRendition(bytes, lastParams, rest);
+    consider(std::move(bytes), to);
+  }
+  return best;
+}
+
+namespace {
+
+// n steps of one cell: the one-step capability repeated, or the parameterised one.
+std::optional<std::string> Steps(int n, const std::string& one, const std::string& many) {
+  std::optional<std::string> best;
+  if (n == 0) return std::string();
+  if (!one.empty()) Shortest(best, Repeat(one, n));
+  if (!many.empty()) Shortest(best, Expand(many, n));
+  return best;
+}
+
+}  // namespace
+
+std::optional<std::string> ScreenWriter::Vertical(int from, int to) const {
+  if (from == to) return std::string();
+  std::optional<std::string> best;
+  const int n = std::abs(to - from);
+  if (to > from) {
+    if (!caps_.cud1.empty() && (caps_.cud1 != "\n" || caps_.lineFeedKeepsColumn)) Shortest(best, Repeat(caps_.cud1, n));
+    if (!caps_.cud.empty()) Shortest(best, Expand(caps_.cud, n));
+  } else {
+    if (!caps_.cuu1.empty()) Shortest(best, Repeat(caps_.cuu1, n));
+    if (!caps_.cuu.empty()) Shortest(best, Expand(caps_.cuu, n));
+    // Reverse index scrolls only from the top row, and the move ends at row 0 at most.
+    if (!caps_.ri.empty()) Shortest(best, Repeat(caps_.ri, n));
+  }
+  if (!caps_.vpa.empty()) Shortest(best, Expand(caps_.vpa, to));
+  return best;
+}
+
+std::optional<std::string> ScreenWriter::Horizontal(int row, int from, int to, const ShownScreen& screen) const {
+  if (from == to) return std::string();
+  std::optional<std::string> best;
+  const int n = std::abs(to - from);
+  // Tab stops every 8 columns, where the program set them: a tab (or a back tab) to the
+  // last stop on the way, then single steps.
+  const bool tabs = caps_.tabStops > 0 && from < caps_.tabStops && to < caps_.tabStops;
+  if (to > from) {
+    Shortest(best, Steps(n, caps_.cuf1, caps_.cuf));
+    if (tabs && !caps_.ht.empty()) {
+      std::string bytes;
+      int at = from;
+      while ((at / 8 + 1) * 8 <= to) at = (at / 8 + 1) * 8, bytes += caps_.ht;
+      if (const auto rest = Steps(to - at, caps_.cuf1, caps_.cuf); rest && !bytes.empty()) Shortest(best, bytes + *rest);
+    }
+    // Sending again the cells in between, where they already show what they should in
+    // the current colour, is often the shortest step right.
+    const int r = row - top_;
+    if (pen_.known && r >= 0 && r < kRows && from >= left_ && to <= left_ + kColumns) {
+      std::string cells;
+      bool ok = true;
+      for (int c = from - left_; c < to - left_ && ok; ++c) {
+        const int i = r * kColumns + c;
+        ok = valid_[i] && sent_[i] == screen[i] && PenShows(plan_.For(sent_[i].fg, sent_[i].bg));
+        if (ok) AppendGlyph(cells, sent_[i].ch == 0 ? U' ' : sent_[i].ch);
+      }
+      if (ok) Shortest(best, cells);
+    }
+  } else {
+    Shortest(best, Steps(n, caps_.cub1, caps_.cub));
+    if (tabs && !caps_.cbt.empty()) {
+      std::string bytes;
+      int at = from;
+      while (at > to) at = (at - 1) / 8 * 8, bytes += caps_.cbt;
+      if (const auto rest = Steps(to - at, caps_.cuf1, caps_.cuf)) Shortest(best, bytes + *rest);
+    }
+  }
+  if (!caps_.hpa.empty()) Shortest(best, Expand(caps_.hpa, to));
+  return best;
+}
+
+std::string ScreenWriter::MoveTo(int row, int column, const ShownScreen& screen) {
+  if (cursorKnown_ && curRow_ == row && curColumn_ == column) return {};
+  std::optional<std::string> best = Expand(caps_.cup, row, column);
+  // A way is the sum of its steps, and there is none when one of its steps has none.
+  auto consider = [&](const std::optional<std::string>& a, const std::optional<std::string>& b,
+                      const std::optional<std::string>& c) {
+    if (a && b && c) Shortest(best, *a + *b + *c);
+  };
+  if (cursorKnown_) {
+    consider(Vertical(curRow_, row), Horizontal(row, curColumn_, column, screen), std::string());
+    if (!caps_.cr.empty()) consider(caps_.cr, Vertical(curRow_, row), Horizontal(row, 0, column, screen));
+  }
+  if (!caps_.home.empty()) consider(caps_.home, Vertical(0, row), Horizontal(row, 0, column, screen));
+  curRow_ = row, curColumn_ = column, cursorKnown_ = true;
+  return best ? *best : std::string();
+}
+
+void ScreenWriter::AppendGlyph(std::string& out, char32_t ch) const {
+  if (caps_.glyphs) {
+    caps_.glyphs->Append(out, ch);
+  } else {
+    AppendUtf8(out, ch);
+  }
+}
+
+void ScreenWriter::Glyph(std::string& out, const ShownCell& cell, int row, int column) {
+  sent_[row * kColumns + column] = cell;
+  valid_[row * kColumns + column] = true;
+  // A terminal that wraps at once would scroll the whole screen for the last cell of its
+  // last row: that one cell is left as it is.
+  if (caps_.autoMargins && !caps_.lateWrap && top_ + row == termRows_ - 1 && left_ + column == termColumns_ - 1)
+    return;
+  AppendGlyph(out, cell.ch == 0 ? U' ' : cell.ch);
+  if (left_ + column + 1 >= termColumns_) {
+    // At the right edge the terminal keeps the cursor waiting to wrap: where it is now
+    // depends on the terminal, so the next move is absolute.
+    cursorKnown_ = false;
+  } else {
+    ++curColumn_;
+  }
+}
+
+void ScreenWriter::WriteRun(std::string& out, const ShownScreen& screen, int row, int from, int to) {
+  // Erased cells take the terminal's colours but never its reverse video.
+  const bool canErase = !caps_.ech.empty() && caps_.backColourErase && !pen_.colour.reverse;
+  for (int c = from; c <= to;) {
+    const ShownCell& cell = screen[row * kColumns + c];
+    if (canErase && IsBlank(cell)) {
+      int end = c;
+      while (end + 1 <= to && screen[row * kColumns + end + 1] == cell) ++end;
+      const int n = end - c + 1;
+      std::string erase = Expand(caps_.ech, n);
+      const bool last = end == to;
+      std::string after;
+      if (!last) {
+        const std::optional<std::string> step = Horizontal(top_ + row, left_ + c, left_ + end + 1, screen);
+        after = step ? *step : Expand(caps_.cup, top_ + row, left_ + end + 1);
+      }
+      if (!erase.empty() && erase.size() + after.size() < static_cast<std::size_t>(n)) {
+        out += erase;
+        for (int k = c; k <= end; ++k) {
+          sent_[row * kColumns + k] = cell;
+          valid_[row * kColumns + k] = true;
+        }
+        out += after;
+        curRow_ = top_ + row;
+        curColumn_ = left_ + (last ? c : end + 1);
+        cursorKnown_ = true;
+        c = end + 1;
+        continue;
+      }
+    }
+    Glyph(out, cell, row, c);
+    ++c;
+  }
+}
+
+void ScreenWriter::Repaint(std::string& out, const ShownScreen& screen) {
+  noticeShown_ = false;
+  top_ = (termRows_ - kRows) / 2;
+  left_ = (termColumns_ - kColumns) / 2;
+  // The clear itself paints the commonest blank, so only the other cells are sent.
+  std::array<int, 256> count{};
+  for (const ShownCell& c : screen)
+    if (IsBlank(c)) ++count[(c.fg & 15) << 4 | (c.bg & 7)];
+  const int most = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+  const ShownCell blank{U' ', static_cast<std::uint8_t>(most >> 4), static_cast<std::uint8_t>(most & 7)};
+  const SentColour& blankLook = plan_.For(blank.fg, blank.bg);
+  if (termRows_ == kRows && termColumns_ == kColumns && caps_.backColourErase && !blankLook.reverse) {
+    out += PenChange(blankLook, true);
+    out += caps_.clear;
+    sent_.fill(blank);
+    valid_.fill(true);
+  } else {
+    // Around a centred screen the terminal keeps its own colours, as does a terminal
+    // whose clear does not take the current background.
+    out += PenChange(SentColour{}, true);
+    out += caps_.clear;
+    valid_.fill(false);
+  }
+  curRow_ = curColumn_ = 0;
+  cursorKnown_ = true;
+  screenKnown_ = true;
+}
+
+std::vector<ScreenWriter::Run> ScreenWriter::FindRuns(const ShownScreen& screen) const {
+  std::vector<Run> runs;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kColumns;) {
+      const int i = r * kColumns + c;
+      if (valid_[i] && sent_[i] == screen[i]) {
+        ++c;
+        continue;
+      }
+      const SentColour& colour = plan_.For(screen[i].fg, screen[i].bg);
+      int end = c;
+      while (end + 1 < kColumns) {
+        const int j = r * kColumns + end + 1;
+        if ((valid_[j] && sent_[j] == screen[j]) || !(plan_.For(screen[j].fg, screen[j].bg) == colour)) break;
+        ++end;
+      }
+      runs.push_back({r, c, end, colour});
+      c = end + 1;
+    }
+  return runs;
+}
+
+// The runs in the terminal's current colour go first, then those of the colour that is
+// cheapest to change to, and so on: a colour is changed once for all its runs. The
+// colour with the most text goes last where it can, so that the terminal is left in it:
+// that text (a list's items) is the likeliest to change next.
+void ScreenWriter::EmitRuns(std::string& out, const std::vector<Run>& runs, const ShownScreen& screen) {
+  std::vector<SentColour> colours;
+  std::vector<int> textCells;
+  for (const Run& run : runs) {
+    std::size_t k = 0;
+    while (k < colours.size() && !(colours[k] == run.colour)) ++k;
+    if (k == colours.size()) colours.push_back(run.colour), textCells.push_back(0);
+    for (int c = run.from; c <= run.to; ++c) textCells[k] += !IsBlank(screen[run.row * kColumns + c]);
+  }
+  std::size_t held = colours.size();
+  for (std::size_t k = 0; k < colours.size(); ++k)
+    if (textCells[k] > 0 && (held == colours.size() || textCells[k] > textCells[held])) held = k;
+  std::vector<bool> written(colours.size(), false);
+  for (std::size_t left = colours.size(); left > 0; --left) {
+    std::size_t next = colours.size();
+    for (std::size_t k = 0; k < colours.size() && next == colours.size(); ++k)
+      if (!written[k] && PenShows(colours[k])) next = k;
+    if (next == colours.size()) {
+      std::size_t bestCost = 0;
+      for (std::size_t k = 0; k < colours.size(); ++k) {
+        if (written[k] || (k == held && left > 1)) continue;
+        const std::size_t cost = PenChangeCost(colours[k]);
+        if (next == colours.size() || cost < bestCost) next = k, bestCost = cost;
+      }
+    }
+    written[next] = true;
+    for (const Run& run : runs) {
+      if (!(run.colour == colours[next])) continue;
+      out += MoveTo(top_ + run.row, left_ + run.from, screen);
+      out += PenChange(run.colour);
+      WriteRun(out, screen, run.row, run.from, run.to);
+    }
+  }
+}
+
+std::string ScreenWriter::Incremental(const ShownScreen& screen) {
+  std::string out;
+  EmitRuns(out, FindRuns(screen), screen);
+  return out;
+}
+
+std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int termColumns, bool cursorVisible,
+                                 int cursorRow, int cursorColumn) {
+  std::string out;
+  if (!cursorVisible && cursorShown_ != 0) {
+    out += caps_.civis;
+    cursorShown_ = 0;
+  }
+  if (!screenKnown_ || termRows != termRows_ || termColumns != termColumns_) {
+    termRows_ = termRows, termColumns_ = termColumns;
+    Repaint(out, screen);
+    out += Incremental(screen);
+  } else {
+    int changed = 0;
+    for (int i = 0; i < kRows * kColumns; ++i) changed += !(valid_[i] && sent_[i] == screen[i]);
+    if (changed * 3 > kRows * kColumns) {
+      // Most of the screen changes: clearing it first may be the cheaper way.
+      ScreenWriter cleared = *this;
+      std::string whole;
+      cleared.Repaint(whole, screen);
+      whole += cleared.Incremental(screen);
+      std::string part = Incremental(screen);
+      if (whole.size() < part.size()) {
+        *this = std::move(cleared);
+        out += whole;
+      } else {
+        out += part;
+      }
+    } else {
+      out += Incremental(screen);
+    }
+  }
+
+  if (cursorVisible) {
+    out += MoveTo(top_ + cursorRow - 1, left_ + cursorColumn - 1, screen);
+    if (cursorShown_ != 1) {
+      out += caps_.cnorm;
+      cursorShown_ = 1;
+    }
+  }
+  return out;
+}
+
+std::string ScreenWriter::Notice(int termRows, int termColumns) {
+  if (noticeShown_ && termRows == termRows_ && termColumns == termColumns_) return {};
+  const auto& kLines = kEnlargeNotice;
+  constexpr int kCount = std::size(kEnlargeNotice);
+  std::string out;
+  if (cursorShown_ != 0) {
+    out += caps_.civis;
+    cursorShown_ = 0;
+  }
+  out += PenChange(SentColour{});
+  out += caps_.clear;
+  const int top = termRows > kCount ? (termRows - kCount) / 2 : 0;
+  for (int i = 0; i < kCount && top + i < termRows; ++i) {
+    std::u32string text;
+    std::string_view utf8 = kLines[i];
+    for (std::size_t k = 0; k < utf8.size();) {
+      char32_t ch;
+      if (!cp866_detail::DecodeUtf8(utf8, k, ch)) break;
+      text += ch;
+    }
+    if (text.empty()) continue;
+    if (static_cast<int>(text.size()) > termColumns) text.resize(static_cast<std::size_t>(termColumns));
+    out += Expand(caps_.cup, top + i, std::max(0, (termColumns - static_cast<int>(text.size())) / 2));
+    for (char32_t ch : text) AppendGlyph(out, ch);
+  }
+  termRows_ = termRows, termColumns_ = termColumns;
+  noticeShown_ = true;
+  screenKnown_ = false;
+  cursorKnown_ = false;
+  return out;
+}
+
+}  // namespace vand

@@ -1,0 +1,113 @@
+#pragma once
+// Brings a terminal from the cells it was last sent to the cells to show, in as few bytes
+// as its terminfo capabilities allow: only the cells that changed, one combined colour
+// change where the colour differs from the terminal's current one, the shortest cursor
+// move, erase-characters for runs of blanks, and nothing while the cursor is hidden that
+// the screen does not need.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/terminal/colour_plan.h"
+#include "platform/display.h"
+#include "platform/terminal/glyph_encoding.h"
+
+namespace vand {
+
+// The capability strings the writer uses, padding removed; empty where the terminal
+// lacks one. Parameterised ones are expanded with tiparm.
+struct TermCaps {
+  std::string cup, clear, home, cr, hpa, vpa, cuf, cub, cud, cuu, cuf1, cub1, cud1, cuu1, ech, el;
+  std::string ri;                  // reverse index: up one row, never from the top one here
+  std::string ht, cbt;             // tab and back tab, usable only with tabStops below
+  std::string tbc, hts;            // clear all tab stops, set one where the cursor is
+  std::string setaf, setab, sgr0, bold, rev, civis, cnorm;
+  std::string exitReverse;         // ends reverse alone (rmso, where standout is reverse)
+  int tabStops = 0;  // the tab stops are every 8 columns up to here (set at start-up); 0: unknown
+  bool backColourErase = false;  // bce: erasing fills with the current background
+  bool autoMargins = false;      // am
+  bool lateWrap = false;         // xenl: the cursor waits at the last column
+  bool lineFeedKeepsColumn = true;  // the tty does not turn LF into CR LF
+  ColourAbilities colours;
+  // The terminal's own character set where it is not UTF-8; none sends UTF-8.
+  std::shared_ptr<const GlyphEncoding> glyphs;
+};
+
+// The capabilities of the terminal type that setupterm last loaded.
+TermCaps CapsOfCurrentTerminal();
+
+// The bytes that set the tab stops every 8 columns across `width` (whatever another
+// program left), from and back to the start of the cursor's row; empty where the
+// terminal cannot set them, and then tabs are never used.
+std::string TabStopBytes(const TermCaps& caps, int width);
+
+struct ShownCell {
+  char32_t ch = U' ';
+  std::uint8_t fg = 7;  // DOS colour 0..15
+  std::uint8_t bg = 0;  // DOS colour 0..7
+  friend bool operator==(const ShownCell&, const ShownCell&) = default;
+};
+using ShownScreen = std::array<ShownCell, kRows * kColumns>;
+
+class ScreenWriter {
+ public:
+  ScreenWriter(TermCaps caps, ColourPlan plan);
+
+  // The bytes that show `screen` centred in a terminal of termRows x termColumns (at least
+  // 25 x 80), with the cursor shown at (cursorRow, cursorColumn), both from 1, or hidden.
+  std::string Update(const ShownScreen& screen, int termRows, int termColumns, bool cursorVisible,
+                     int cursorRow = 1, int cursorColumn = 1);
+  // The bytes of the notice asking for a larger window, for a terminal that is too small.
+  std::string Notice(int termRows, int termColumns);
+  // The terminal may show anything now (a resize, a resume): the next update repaints it all.
+  void Forget();
+  // The terminal's cursor has just been hidden by other means (taking the terminal).
+  void CursorHidden();
+
+ private:
+  struct Pen {
+    SentColour colour;
+    bool known = false;
+  };
+  struct Run {
+    int row, from, to;
+    SentColour colour;
+  };
+  // forErase: the terminal must hold the colour itself, since erased cells never take
+  // reverse video.
+  std::string PenChange(const SentColour& to, bool forErase = false);
+  std::pair<std::string, SentColour> PenStep(const SentColour& to, bool forErase) const;
+  std::string PenFrom(const SentColour& from, bool fromKnown, const SentColour& to) const;
+  std::size_t PenChangeCost(const SentColour& to) const;
+  bool PenShows(const SentColour& look) const;
+  std::vector<Run> FindRuns(const ShownScreen& screen) const;
+  void EmitRuns(std::string& out, const std::vector<Run>& runs, const ShownScreen& screen);
+  std::string Incremental(const ShownScreen& screen);
+  std::string MoveTo(int row, int column, const ShownScreen& screen);
+  // The shortest step along a row or a column; nullopt when the terminal has none.
+  std::optional<std::string> Horizontal(int row, int from, int to, const ShownScreen& screen) const;
+  std::optional<std::string> Vertical(int from, int to) const;
+  void Repaint(std::string& out, const ShownScreen& screen);
+  void WriteRun(std::string& out, const ShownScreen& screen, int row, int from, int to);
+  void Glyph(std::string& out, const ShownCell& cell, int row, int column);
+  void AppendGlyph(std::string& out, char32_t ch) const;
+
+  TermCaps caps_;
+  ColourPlan plan_;
+  ShownScreen sent_{};
+  std::array<bool, kRows * kColumns> valid_{};  // the terminal shows sent_ at that cell
+  bool screenKnown_ = false;
+  bool noticeShown_ = false;
+  int termRows_ = 0, termColumns_ = 0, top_ = 0, left_ = 0;
+  Pen pen_;
+  int curRow_ = 0, curColumn_ = 0;  // terminal coordinates from 0
+  bool cursorKnown_ = false;
+  int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
+};
+
+}  // namespace vand

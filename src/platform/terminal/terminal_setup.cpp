@@ -1,0 +1,222 @@
+#include "platform/terminal/terminal_setup.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <memory>
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <ncurses.h>
+#include <term.h>
+#include <termcap.h>
+
+#include "platform/terminal/glyph_encoding.h"
+#include "platform/terminal/key_decoding.h"
+#include "platform/posix/terminal_signals.h"
+
+namespace vand {
+
+namespace {
+
+std::string* gSink = nullptr;
+
+int ToSink(int ch) {
+  gSink->push_back(static_cast<char>(ch));
+  return ch;
+}
+
+// A capability as the terminal is to get it: through tputs, at no baud rate, so that its
+// padding ("$<2>") is taken out rather than sent.
+std::string Cap(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  gSink = &out;
+  const short speed = ospeed;
+  ospeed = 0;
+  tputs(s, 1, ToSink);
+  ospeed = speed;
+  gSink = nullptr;
+  return out;
+}
+
+int EnvNumber(const char* name) {
+  const char* s = std::getenv(name);
+  if (s == nullptr) return 0;
+  char* end = nullptr;
+  const long n = std::strtol(s, &end, 10);
+  return end != s && *end == '\0' && n > 0 && n < 10000 ? static_cast<int>(n) : 0;
+}
+
+// Sets an environment variable for a while and puts back what it was.
+class EnvFor {
+ public:
+  EnvFor(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    setenv(name, value, 1);
+  }
+  ~EnvFor() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  EnvFor(const EnvFor&) = delete;
+  EnvFor& operator=(const EnvFor&) = delete;
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+}  // namespace
+
+TerminalSetup::TerminalSetup() {
+  // Only the character set is taken from the user's locale: the program formats its
+  // numbers itself, with the point, and its texts are its own.
+  std::setlocale(LC_CTYPE, "");
+  std::shared_ptr<const GlyphEncoding> glyphs;
+  if (const std::string codeset = nl_langinfo(CODESET); codeset != "UTF-8") {
+    // A Cyrillic set of its own (KOI8-R, CP866, CP1251, ISO-8859-5) is what the terminal
+    // shows, and the keys come in it: the screen is sent in it. Any other set lacks the
+    // Cyrillic: prefer UTF-8 over printing junk.
+    if (auto own = GlyphEncoding::For(codeset)) {
+      glyphs = std::make_shared<const GlyphEncoding>(std::move(*own));
+    } else if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "en_US.UTF-8")) {
+      throw TerminalUnavailable("a UTF-8 locale is needed (for example LANG=C.UTF-8)",
+                                "нужна локаль UTF-8 (например, LANG=C.UTF-8)");
+    }
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    throw TerminalUnavailable("it must run in a terminal (standard input and output)",
+                              "программа должна работать в терминале (стандартный ввод и вывод)");
+  const char* term = std::getenv("TERM");
+  const std::string name = term ? term : "";
+  int err = 0;
+  if (name.empty() || setupterm(nullptr, STDOUT_FILENO, &err) != OK)
+    throw TerminalUnavailable("the terminal type '" + name +
+                                  "' is unknown; set TERM, for example TERM=xterm-256color",
+                              "тип терминала «" + name + "» неизвестен; задайте TERM, например TERM=xterm-256color");
+  caps_ = CapsOfCurrentTerminal();
+  caps_.glyphs = std::move(glyphs);
+  // A screen that cannot be placed cell by cell or cleared would never show the lists.
+  if (caps_.cup.empty() || caps_.clear.empty()) {
+    del_curterm(cur_term);
+    throw TerminalUnavailable("the terminal type '" + name +
+                                  "' cannot place the cursor or clear the screen; set TERM, for example "
+                                  "TERM=xterm-256color",
+                              "терминал типа «" + name +
+                                  "» не умеет ставить курсор или очищать экран; задайте TERM, например "
+                                  "TERM=xterm-256color");
+  }
+  leave_ = Cap("sgr0") + Cap("rmkx") + Cap("rmcup") + Cap("cnorm");
+  enter_ = Cap("smcup") + Cap("smkx") + Cap("civis");
+  // An xterm (its terminfo's meta mode is DECSET 1034) sends Alt with a digit as an 8-bit
+  // character unless asked for Escape and the digit, which is how Alt+1 reaches the
+  // program as F1. Asked for while the program runs, and set back (xterm's default) on
+  // every way out, since leave_ is what each of them sends.
+  if (Cap("smm") == "\033[?1034h") {
+    enter_ += "\033[?1036h\033[?1039h";
+    leave_ += "\033[?1036l\033[?1039l";
+  }
+  // The writer moves by tabs only across stops it set itself: another program may have
+  // left stops of its own.
+  {
+    winsize ws{};
+    const int width = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 0;
+    const std::string stops = width > 0 ? TabStopBytes(caps_, width) : std::string();
+    if (!stops.empty()) {
+      enter_ += stops;
+      caps_.tabStops = width;
+    }
+  }
+  // Where the terminal cannot tell its size, the size the environment or the terminal
+  // type gives.
+  fallbackRows_ = EnvNumber("LINES");
+  fallbackColumns_ = EnvNumber("COLUMNS");
+  if (fallbackRows_ == 0) fallbackRows_ = std::max(0, tigetnum(const_cast<char*>("lines")));
+  if (fallbackColumns_ == 0) fallbackColumns_ = std::max(0, tigetnum(const_cast<char*>("cols")));
+  del_curterm(cur_term);
+
+  if (tcgetattr(STDIN_FILENO, &saved_) == 0) haveModes_ = true;
+  // Own the signals before the terminal library starts, so that it leaves them to us.
+  terminal_signals::Install();
+
+  set_escdelay(25);
+  // The terminal library only reads the keys: what it would send at its start (the
+  // alternate screen, keypad mode, the cursor) goes nowhere, since enter_ sends each of
+  // them once and leave_ ends them once.
+  quiet_ = std::fopen("/dev/null", "we");
+  if (quiet_ == nullptr) throw TerminalUnavailable("the terminal cannot be opened", "терминал не открывается");
+  {
+    // The terminal library is here only for the keys: the screen writer draws, so the
+    // library's own copies of the screen (three of the terminal's size) need be no wider
+    // than one column. It takes the width from COLUMNS first. The rows stay, since the
+    // library sets the scrolling region to them.
+    const EnvFor oneColumn("COLUMNS", "1");
+    screen_ = newterm(name.c_str(), quiet_, stdin);
+  }
+  if (screen_ == nullptr) throw TerminalUnavailable("the terminal cannot be opened", "терминал не открывается");
+  set_term(screen_);
+  // Keys are read from a pad: reading from it never makes the library draw.
+  keys_ = newpad(1, 1);
+  keypad(keys_, TRUE);
+  nodelay(keys_, TRUE);
+  meta(keys_, TRUE);
+  for (const auto& k : ExtraKeySequences()) define_key(k.bytes, k.keyCode);
+
+  if (haveModes_) {
+    program_ = saved_;
+    // Keys one at a time without echo, Enter as CR; Ctrl+S and Ctrl+Q are keys here, not
+    // a way to freeze the screen; and a line feed only moves down, which the screen
+    // writer counts on. Ctrl+C and Ctrl+Z stay signals.
+    program_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+    program_.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
+    program_.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    program_.c_cc[VMIN] = 1;
+    program_.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &program_);
+  }
+  caps_.lineFeedKeepsColumn = haveModes_;
+
+  if (const char* tty = ttyname(STDOUT_FILENO)) ttyFd_ = open(tty, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  terminal_signals::Arm(ttyFd_, leave_, enter_, saved_, program_);
+  terminal_signals::WriteBestEffort(ttyFd_ >= 0 ? ttyFd_ : STDOUT_FILENO, enter_, 1000);
+}
+
+TerminalSetup::~TerminalSetup() {
+  Restore();
+  // The terminal library's screen is not deleted: deleting it writes to the terminal
+  // (blocking, after it was given back), and the program ends here anyway.
+  terminal_signals::Uninstall();
+  if (ttyFd_ >= 0) close(ttyFd_);
+}
+
+void TerminalSetup::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  terminal_signals::Disarm();
+  // The way out never hangs on a terminal that has stopped reading.
+  terminal_signals::WriteBestEffort(ttyFd_ >= 0 ? ttyFd_ : STDOUT_FILENO, leave_, 500);
+  if (haveModes_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+}
+
+void TerminalSetup::Size(int& termRows, int& termColumns) const {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    termRows = ws.ws_row, termColumns = ws.ws_col;
+  } else {
+    termRows = fallbackRows_, termColumns = fallbackColumns_;
+  }
+}
+
+}  // namespace vand

@@ -1,0 +1,57 @@
+#pragma once
+// Taking the terminal and giving it back: the locale, the terminal type and its
+// capabilities, the tty modes (no echo, no line editing, no flow control), the alternate
+// screen and keypad mode, and the terminal library that reads the keys.
+
+#include <termios.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "platform/terminal/screen_writer.h"
+
+typedef struct _win_st WINDOW;
+typedef struct screen SCREEN;
+
+namespace vand {
+
+// The terminal cannot be used (no terminal, an unknown TERM, one that cannot place the
+// cursor, no UTF-8 or Cyrillic locale).
+// what() is English; `russian` says the same for a Russian messages locale.
+struct TerminalUnavailable : std::runtime_error {
+  TerminalUnavailable(const std::string& english, std::string inRussian)
+      : std::runtime_error(english), russian(std::move(inRussian)) {}
+  std::string russian;
+};
+
+class TerminalSetup {
+ public:
+  TerminalSetup();  // throws TerminalUnavailable
+  ~TerminalSetup();
+  TerminalSetup(const TerminalSetup&) = delete;
+  TerminalSetup& operator=(const TerminalSetup&) = delete;
+
+  // Gives the terminal back (normal screen, cursor, modes as found); safe to call twice.
+  void Restore();
+
+  const TermCaps& Caps() const { return caps_; }
+  WINDOW* KeyWindow() const { return keys_; }
+  // The terminal's rows and columns now.
+  void Size(int& termRows, int& termColumns) const;
+
+ private:
+  SCREEN* screen_ = nullptr;
+  std::FILE* quiet_ = nullptr;  // where the terminal library's own output goes
+  WINDOW* keys_ = nullptr;
+  TermCaps caps_;
+  termios saved_{}, program_{};
+  bool haveModes_ = false;
+  int ttyFd_ = -1;  // non-blocking, for the way out
+  int fallbackRows_ = 0, fallbackColumns_ = 0;  // where the terminal cannot tell its size
+  std::string leave_, enter_;
+  bool restored_ = false;
+};
+
+}  // namespace vand

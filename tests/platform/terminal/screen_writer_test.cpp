@@ -1,0 +1,176 @@
+// The exact bytes the screen writer sends for a run of changes, on three terminal types.
+
+#include "platform/terminal/screen_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/terminfo_fixture.h"
+
+namespace vand {
+namespace {
+
+struct Step {
+  const char* what;
+  std::function<void(ShownScreen&)> change;
+  bool cursorVisible;
+  int cursorRow, cursorColumn;
+  std::string xterm256, xterm, linux;
+};
+
+void Put(ShownScreen& s, int row, int column, char32_t ch, int fg, int bg) {
+  s[(row - 1) * kColumns + column - 1] = {ch, static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg)};
+}
+
+const std::vector<Step>& Steps() {
+  static const std::vector<Step> steps = {
+      {"first screen: hide the cursor, take the colour of the blanks, clear",
+       [](ShownScreen&) {}, false, 1, 1,
+       "\033[?25l\033(B\033[m\033[38;5;248;48;5;16m\033[H\033[2J",
+       "\033[?25l\033(B\033[m\033[37;40m\033[H\033[2J",
+       "\033[?25l\033[?1c\033[m\017\033[37;40m\033[H\033[J"},
+      {"a cell where the cursor is, in the current colour: the character alone",
+       [](ShownScreen& s) { Put(s, 1, 1, U'A', 7, 0); }, false, 1, 1, "A", "A", "A"},
+      {"two rows down: line feeds and a step right; one combined colour change",
+       [](ShownScreen& s) { Put(s, 3, 10, U'Б', 14, 1); }, false, 1, 1,
+       "\n\n\033[8C\033[38;5;227;48;5;19m\xD0\x91", "\n\n\033[8C\033[1;33;44m\xD0\x91",
+       "\n\n\033[8C\033[1;33;44m\xD0\x91"},
+      {"back from a bright colour: eight colours reset the bold",
+       [](ShownScreen& s) { Put(s, 3, 11, U'x', 7, 0); }, false, 1, 1, "\033[38;5;248;48;5;16mx",
+       "\033(B\033[m\033[37;40mx", "\033[m\017\033[37;40mx"},
+      {"a run of blanks: only the background changes, erased in one go",
+       [](ShownScreen& s) {
+         for (int c = 1; c <= 20; ++c) Put(s, 5, c, U' ', 7, 4);
+       },
+       false, 1, 1, "\r\n\n\033[48;5;124m\033[20X", "\r\n\n\033[41m\033[20X", "\r\n\n\033[41m\033[20X"},
+      {"the cursor shown for typing",
+       [](ShownScreen&) {}, true, 10, 5, "\033[10;5H\033[?12l\033[?25h", "\033[10;5H\033[?12l\033[?25h",
+       "\033[10;5H\033[?25h\033[?0c"},
+      {"nothing changed", [](ShownScreen&) {}, true, 10, 5, "", "", ""},
+      {"the cursor hidden again, and no parking", [](ShownScreen&) {}, false, 1, 1, "\033[?25l", "\033[?25l",
+       "\033[?25l\033[?1c"},
+      {"the last cell of a row leaves the cursor unknown: the next move is absolute",
+       [](ShownScreen& s) {
+         Put(s, 1, 80, U'Z', 7, 4);
+         Put(s, 2, 1, U'Y', 7, 4);
+       },
+       false, 1, 1, "\033[1;80HZ\033[H\nY", "\033[1;80HZ\033[H\nY", "\033[1;80HZ\033[H\nY"},
+  };
+  return steps;
+}
+
+class WriterBytes : public testing::TestWithParam<const char*> {};
+
+TEST_P(WriterBytes, AreTheFewestForEachChange) {
+  const std::string term = GetParam();
+  const TermCaps caps = test::CapsOf(term);
+  ScreenWriter writer(caps, PlanColours(caps.colours));
+  ShownScreen screen;
+  screen.fill({U' ', 7, 0});
+  for (const Step& step : Steps()) {
+    step.change(screen);
+    const std::string& want = term == "xterm-256color" ? step.xterm256 : term == "xterm" ? step.xterm : step.linux;
+    EXPECT_EQ(writer.Update(screen, 25, 80, step.cursorVisible, step.cursorRow, step.cursorColumn), want) << step.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, WriterBytes, testing::Values("xterm-256color", "xterm", "linux"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
+
+TEST(WriterBytes, SwappedColoursAreReverseVideoAndMovesTakeTheCheapestWay) {
+  TermCaps caps = test::CapsOf("xterm-256color");
+  caps.tabStops = 80;
+  ScreenWriter writer(caps, PlanColours(caps.colours));
+  ShownScreen screen;
+  screen.fill({U' ', 7, 0});
+  writer.Update(screen, 25, 80, false);
+  auto text = [&screen](int row, int column, std::u32string_view s, int fg, int bg) {
+    for (char32_t ch : s) Put(screen, row, column++, ch, fg, bg);
+  };
+  // Light grey on black to blue on light grey: reverse and a new background is cheapest.
+  text(5, 1, U"abc", 1, 7);
+  EXPECT_EQ(writer.Update(screen, 25, 80, false), "\n\n\n\n\033[7;48;5;19mabc");
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+    std::string bytes;
+  };
+  const std::vector<Change> changes = {
+      {"the swapped colours: reverse off", [&] { text(6, 1, U"def", 7, 1); }, "\r\n\033[27mdef"},
+      {"back up a row by reverse index, and reverse on",
+       [&] {
+         text(5, 1, U"ghi", 7, 1);
+         text(6, 1, U"jkl", 1, 7);
+       },
+       "\r\033Mghi\r\n\033[7mjkl"},
+      {"right by tabs", [&] { text(6, 25, U"X", 1, 7); }, "\t\t\tX"},
+      {"to just before a tab stop", [&] { text(6, 40, U"Z", 1, 7); }, "\033[14CZ"},
+      {"from a tab stop back to the one before", [&] { text(6, 33, U"W", 1, 7); }, "\033[ZW"},
+  };
+  for (const Change& c : changes) {
+    c.change();
+    EXPECT_EQ(writer.Update(screen, 25, 80, false), c.bytes) << c.what;
+  }
+  // Most of the screen changes: clearing it is cheaper than sending every cell.
+  for (int r = 1; r <= 25; ++r) text(r, 1, std::u32string(80, U' '), 7, 1);
+  text(10, 10, U"Всё", 14, 1);
+  const std::string whole = writer.Update(screen, 25, 80, false);
+  EXPECT_NE(whole.find("\033[H\033[2J"), std::string::npos) << whole;
+  EXPECT_LT(whole.size(), 40u) << whole;
+}
+
+TEST(WriterBytes, AfterForgetEverythingIsSentAgainAndAResizeCentres) {
+  const TermCaps caps = test::CapsOf("xterm-256color");
+  ScreenWriter writer(caps, PlanColours(caps.colours));
+  ShownScreen screen;
+  screen.fill({U' ', 7, 0});
+  Put(screen, 1, 1, U'A', 7, 0);
+  writer.Update(screen, 25, 80, false);
+  EXPECT_EQ(writer.Update(screen, 25, 80, false), "");
+  writer.Forget();
+  EXPECT_EQ(writer.Update(screen, 25, 80, false), "\033(B\033[m\033[38;5;248;48;5;16m\033[H\033[2JA");
+  // In a larger window the margins keep the terminal's own colours, and the screen is
+  // sent whole at its centred place.
+  const std::string wide = writer.Update(screen, 27, 82, false);
+  EXPECT_EQ(wide.substr(0, 17), "\033(B\033[m\033[H\033[2J\n\033[C");
+  EXPECT_NE(wide.find("\033[38;5;248;48;5;16mA\033[79X"), std::string::npos) << wide;
+}
+
+TEST(WriterBytes, TheNoticeIsDrawnOnceAndTheScreenComesBackWhole) {
+  const TermCaps caps = test::CapsOf("xterm");
+  ScreenWriter writer(caps, PlanColours(caps.colours));
+  ShownScreen screen;
+  screen.fill({U' ', 1, 0});
+  writer.Update(screen, 25, 80, false);
+  const std::string notice = writer.Notice(24, 80);
+  EXPECT_EQ(notice.substr(0, 13), "\033(B\033[m\033[H\033[2J");
+  EXPECT_NE(notice.find("\033[10;29HУвеличьте окно терминала"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("\033[14;30Hto 80 x 25 characters."), std::string::npos) << notice;
+  EXPECT_EQ(writer.Notice(24, 80), "");
+  EXPECT_EQ(writer.Update(screen, 25, 80, false), "\033[34;40m\033[H\033[2J");
+}
+
+TEST(WriterBytes, ATerminalThatWrapsAtOnceNeverGetsTheLastCell) {
+  TermCaps caps = test::CapsOf("xterm");
+  caps.lateWrap = false;  // as on terminals without xenl
+  ScreenWriter writer(caps, PlanColours(caps.colours));
+  ShownScreen screen;
+  screen.fill({U' ', 7, 0});
+  writer.Update(screen, 25, 80, false);
+  Put(screen, 25, 79, U'x', 7, 0);
+  Put(screen, 25, 80, U'y', 7, 0);
+  EXPECT_EQ(writer.Update(screen, 25, 80, false), "\033[25;79Hx");
+  // In a larger window that cell is not the terminal's last.
+  EXPECT_NE(writer.Update(screen, 26, 80, false).find("xy"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vand
