@@ -8,11 +8,6 @@
 #include <chrono>
 #include <utility>
 
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <ncurses.h>
-
 #include "platform/braille.h"
 #include "text/cp866.h"
 #include "platform/terminal/key_decoding.h"
@@ -31,6 +26,7 @@ struct CursesTerminal::State {
   // The terminal's size, asked for again only after a resize or a resume.
   int rows = 0, columns = 0;
   bool sizeKnown = false;
+  KeyBytes keys{setup.Keys()};
   std::optional<TermKey> early;  // a key read to see whether one was waiting
 };
 
@@ -107,7 +103,10 @@ std::optional<TermKey> CursesTerminal::ReadKeyWithin(std::chrono::microseconds t
 
 std::optional<TermKey> CursesTerminal::NextKey(std::chrono::steady_clock::time_point deadline) {
   using std::chrono::steady_clock;
-  const bool forever = deadline == steady_clock::time_point::max();
+  bool late = false;
+  // While the bytes so far may be the start of a longer key, the wait is for its rest.
+  bool awaitingRest = false;
+  steady_clock::time_point restDue{};
   for (;;) {
     if (const int sig = PendingStopSignal()) throw StopRequested(sig);
     // After a resize or a resume the terminal may show anything: send the whole screen.
@@ -119,28 +118,24 @@ std::optional<TermKey> CursesTerminal::NextKey(std::chrono::steady_clock::time_p
       if (resumed) s_->writer.CursorHidden();  // taking the terminal again hid it
       if (s_->havePresented) Present(s_->last);
     }
-    wint_t wc = 0;
-    const int r = wget_wch(s_->setup.KeyWindow(), &wc);
-    if (r == OK && wc == 27 && SkippedEscapeSequence()) continue;
-    if (r == KEY_CODE_YES || r == OK) {
-      const DecodedKey d = DecodeKey(r == KEY_CODE_YES, static_cast<std::uint32_t>(wc));
-      switch (d.kind) {
-        case DecodedKey::Kind::Key: return d.key;
-        case DecodedKey::Kind::Refused: Bell(); continue;  // a character that code page 866 lacks
-        case DecodedKey::Kind::Resize:
-          s_->sizeKnown = false;
-          s_->writer.Forget();
-          if (s_->havePresented) Present(s_->last);
-          continue;
-      }
+    const KeyBytes::Step step = s_->keys.Next(std::exchange(late, false));
+    switch (step.kind) {
+      case KeyBytes::Step::Kind::Key: return step.key;
+      case KeyBytes::Step::Kind::Bell: Bell(); awaitingRest = false; continue;  // no key of the program's
+      case KeyBytes::Step::Kind::Skip: awaitingRest = false; continue;          // the terminal's reply
+      case KeyBytes::Step::Kind::NeedMore:
+        if (!awaitingRest) awaitingRest = true, restDue = steady_clock::now() + step.wait;
+        break;
+      case KeyBytes::Step::Kind::Nothing: awaitingRest = false; break;
     }
-    // Nothing waiting. Find out whether the terminal is still there, and sleep until a key,
-    // a signal or the deadline.
+    // Sleep until bytes, a signal, the deadline or the rest of a key's due time; and find
+    // out whether the terminal is still there.
+    const steady_clock::time_point until = awaitingRest ? restDue : deadline;
     int timeoutMs = -1;
-    if (deadline == steady_clock::time_point::min()) {
+    if (until == steady_clock::time_point::min()) {
       timeoutMs = 0;  // no wait at all (the difference from now would overflow)
-    } else if (!forever) {
-      const auto left = deadline - steady_clock::now();
+    } else if (until != steady_clock::time_point::max()) {
+      const auto left = until - steady_clock::now();
       // Rounded up, so that the wait never ends before the deadline.
       timeoutMs = left <= steady_clock::duration::zero()
                       ? 0
@@ -149,56 +144,27 @@ std::optional<TermKey> CursesTerminal::NextKey(std::chrono::steady_clock::time_p
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_signals::WakeFd(), POLLIN, 0}};
     const int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
     if (n < 0 && errno != EINTR) throw StopRequested(0);
-    if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) throw StopRequested(0);
     if (n > 0 && (fds[1].revents & POLLIN)) terminal_signals::DrainWake();
-    if (n > 0 && (fds[0].revents & POLLIN)) continue;  // a key to read
-    if (!forever && steady_clock::now() >= deadline) {
+    if (n > 0 && (fds[0].revents & POLLIN)) {
+      // All that has arrived, in one read: a key's sequence comes in one piece.
+      char buffer[4096];
+      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got > 0) {
+        s_->keys.Add(std::string_view(buffer, static_cast<std::size_t>(got)));
+        awaitingRest = false;
+        continue;
+      }
+      if (got == 0 || (errno != EINTR && errno != EAGAIN)) throw StopRequested(0);  // the terminal has gone
+      continue;
+    }
+    if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) throw StopRequested(0);
+    if (awaitingRest) {
+      if (steady_clock::now() >= restDue) late = true;  // what there is stands as it is
+      continue;
+    }
+    if (until != steady_clock::time_point::max() && steady_clock::now() >= until) {
       if (const int sig = PendingStopSignal()) throw StopRequested(sig);
       return std::nullopt;  // a resize meanwhile is sent at the next look
-    }
-  }
-}
-
-// After an Esc the terminal library could not match: the rest of a sequence is read
-// whole, so that neither its Esc nor its letters act as keys. False for an Esc alone.
-bool CursesTerminal::SkippedEscapeSequence() {
-  using std::chrono::steady_clock;
-  WINDOW* keys = s_->setup.KeyWindow();
-  EscapeSequence sequence;
-  bool first = true;
-  for (;;) {
-    if (const int sig = PendingStopSignal()) throw StopRequested(sig);
-    wint_t wc = 0;
-    int r = wget_wch(keys, &wc);
-    // The library waited for the start of a sequence already; the rest of a long one
-    // (a reply of the terminal) may come a little later.
-    for (const auto deadline = steady_clock::now() + std::chrono::milliseconds(first ? 0 : 100);
-         r == ERR && steady_clock::now() < deadline;) {
-      pollfd in{STDIN_FILENO, POLLIN, 0};
-      if (poll(&in, 1, 10) < 0 && errno != EINTR) throw StopRequested(0);
-      if (in.revents & (POLLHUP | POLLERR | POLLNVAL)) throw StopRequested(0);
-      r = wget_wch(keys, &wc);
-    }
-    if (r == ERR) {
-      if (first) return false;
-      Bell();  // cut short: some key the program does not use
-      return true;
-    }
-    if (first && (r == KEY_CODE_YES || wc == 27)) {
-      // Esc, then a key of its own.
-      if (r == KEY_CODE_YES) ungetch(static_cast<int>(wc));
-      else unget_wch(wc);
-      return false;
-    }
-    first = false;
-    if (r == KEY_CODE_YES) {
-      Bell();
-      return true;
-    }
-    switch (sequence.Feed(static_cast<char32_t>(wc))) {
-      case EscapeSequence::State::Incomplete: continue;
-      case EscapeSequence::State::Reply: return true;
-      case EscapeSequence::State::Unknown: Bell(); return true;
     }
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The real terminal: shows the 80 x 25 screen centred (or a notice while the terminal is
-// too small) through the screen writer, reads keys through the terminal library, and
+// too small) through the screen writer, reads the keys as the terminal sends them, and
 // gives the terminal back on every way out.
 
 #include <memory>
@@ -35,7 +35,6 @@ class CursesTerminal final : public Terminal {
   // The next key, waiting until `deadline` (steady clock); none means no wait at all,
   // the maximum waits for ever.
   std::optional<TermKey> NextKey(std::chrono::steady_clock::time_point deadline);
-  bool SkippedEscapeSequence();
   std::unique_ptr<State> s_;
 };
 

@@ -5,6 +5,9 @@
 #endif
 #include <ncurses.h>
 
+#include <algorithm>
+#include <cwchar>
+
 #include "text/cp866.h"
 
 namespace vand {
@@ -115,6 +118,82 @@ std::span<const ExtraKeySequence> ExtraKeySequences() {
       {"\033[2~", KEY_IC},    {"\033[3~", KEY_DC},
   };
   return keys;
+}
+
+KeyBytes::KeyBytes(std::vector<KeySequence> sequences) {
+  for (KeySequence& k : sequences) {
+    if (k.bytes.size() < 2 || k.bytes[0] != '\033') continue;
+    const bool known = std::any_of(sequences_.begin(), sequences_.end(),
+                                   [&](const KeySequence& s) { return s.bytes == k.bytes; });
+    if (!known) sequences_.push_back(std::move(k));
+  }
+  std::stable_sort(sequences_.begin(), sequences_.end(),
+                   [](const KeySequence& a, const KeySequence& b) { return a.bytes.size() > b.bytes.size(); });
+}
+
+KeyBytes::Step KeyBytes::Take(std::size_t n, Step step) {
+  pending_.erase(0, n);
+  return step;
+}
+
+KeyBytes::Step KeyBytes::Next(bool late) {
+  if (pending_.empty()) return {};
+  return pending_[0] == '\033' ? Escape(late) : Character(late);
+}
+
+KeyBytes::Step KeyBytes::Escape(bool late) {
+  const std::string_view p(pending_);
+  const Step esc{Step::Kind::Key, CharKey(27), {}};
+  if (p.size() == 1) return late ? Take(1, esc) : Step{Step::Kind::NeedMore, {}, kEscapeWait};
+  // A longer key may still be on its way: it is waited for, as long as the bytes so far
+  // are its start.
+  if (!late)
+    for (const KeySequence& k : sequences_)
+      if (k.bytes.size() > p.size() && std::string_view(k.bytes).starts_with(p))
+        return {Step::Kind::NeedMore, {}, kEscapeWait};
+  for (const KeySequence& k : sequences_)  // longest first
+    if (p.starts_with(k.bytes)) {
+      const DecodedKey d = DecodeKey(true, static_cast<std::uint32_t>(k.keyCode));
+      return Take(k.bytes.size(), {Step::Kind::Key, d.key, {}});
+    }
+  if (p[1] == '\033') return Take(1, esc);  // Esc, then a key of its own
+  // Something the program has no key for, or a reply of the terminal: read whole.
+  EscapeSequence sequence;
+  for (std::size_t i = 1; i < p.size(); ++i) {
+    std::size_t length = 1;
+    char32_t c = static_cast<unsigned char>(p[i]);
+    if (i == 1 && c >= 0x80) {
+      // Alt with a letter of the locale's set: the letter is taken whole.
+      std::mbstate_t state{};
+      wchar_t wc = 0;
+      const std::size_t n = std::mbrtowc(&wc, p.data() + i, p.size() - i, &state);
+      if (n == static_cast<std::size_t>(-2) && !late) return {Step::Kind::NeedMore, {}, kSequenceWait};
+      if (n != static_cast<std::size_t>(-1) && n != static_cast<std::size_t>(-2) && n > 0)
+        c = static_cast<char32_t>(wc), length = n;
+    }
+    switch (sequence.Feed(c)) {
+      case EscapeSequence::State::Incomplete: break;
+      case EscapeSequence::State::Reply: return Take(i + length, {Step::Kind::Skip, {}, {}});
+      case EscapeSequence::State::Unknown: return Take(i + length, {Step::Kind::Bell, {}, {}});
+    }
+    i += length - 1;
+  }
+  if (!late) return {Step::Kind::NeedMore, {}, kSequenceWait};
+  return Take(p.size(), {Step::Kind::Bell, {}, {}});  // cut short: some key the program does not use
+}
+
+KeyBytes::Step KeyBytes::Character(bool late) {
+  std::mbstate_t state{};
+  wchar_t wc = 0;
+  const std::size_t n = std::mbrtowc(&wc, pending_.data(), pending_.size(), &state);
+  if (n == static_cast<std::size_t>(-2)) {
+    if (!late) return {Step::Kind::NeedMore, {}, kSequenceWait};
+    return Take(pending_.size(), {Step::Kind::Bell, {}, {}});
+  }
+  if (n == static_cast<std::size_t>(-1)) return Take(1, {Step::Kind::Bell, {}, {}});
+  const DecodedKey d = DecodeKey(false, n == 0 ? 0u : static_cast<std::uint32_t>(wc));
+  const Step step = d.kind == DecodedKey::Kind::Key ? Step{Step::Kind::Key, d.key, {}} : Step{Step::Kind::Bell, {}, {}};
+  return Take(n == 0 ? 1 : n, step);
 }
 
 }  // namespace vand

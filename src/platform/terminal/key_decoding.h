@@ -1,9 +1,12 @@
 #pragma once
-// Keys as the terminal library reads them, turned into CP866 characters and DOS scan codes.
+// Keys as the terminal sends them, turned into CP866 characters and DOS scan codes.
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/terminal.h"
 
@@ -45,5 +48,48 @@ struct ExtraKeySequence {
   int keyCode;
 };
 std::span<const ExtraKeySequence> ExtraKeySequences();
+
+// A key's bytes and its key code (the terminal library's numbering, KEY_UP and the like).
+struct KeySequence {
+  std::string bytes;
+  int keyCode = 0;
+};
+
+// Turns what the keyboard sends into keys, taking as many bytes at a time as a read gives:
+// the terminal's key sequences (longest first), characters in the locale's own set, an Esc
+// alone, and escape sequences that are no key of the program, each read whole.
+class KeyBytes {
+ public:
+  // Only sequences that begin with Esc are looked for; the first of two with the same
+  // bytes wins.
+  explicit KeyBytes(std::vector<KeySequence> sequences);
+
+  void Add(std::string_view bytes) { pending_ += bytes; }
+  bool Empty() const { return pending_.empty(); }
+
+  struct Step {
+    // Key: a key. Bell: something that is no key, to be answered with a beep. Skip: a
+    // terminal's reply, passed over. NeedMore: the bytes so far may be the start of a
+    // longer sequence, whose rest is due within `wait`. Nothing: no bytes at all.
+    enum class Kind { Nothing, Key, Bell, Skip, NeedMore };
+    Kind kind = Kind::Nothing;
+    TermKey key{};
+    std::chrono::milliseconds wait{};
+  };
+  // What the next bytes amount to; `late`: the rest of a started sequence did not come
+  // within its wait, so what there is stands as it is.
+  Step Next(bool late);
+
+  // How long an Esc waits for the rest of a key, and a started sequence for its end.
+  static constexpr std::chrono::milliseconds kEscapeWait{25};
+  static constexpr std::chrono::milliseconds kSequenceWait{100};
+
+ private:
+  Step Escape(bool late);
+  Step Character(bool late);
+  Step Take(std::size_t n, Step step);
+  std::vector<KeySequence> sequences_;
+  std::string pending_;
+};
 
 }  // namespace vand

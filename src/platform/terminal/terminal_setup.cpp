@@ -9,6 +9,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -55,47 +57,55 @@ int EnvNumber(const char* name) {
   return end != s && *end == '\0' && n > 0 && n < 10000 ? static_cast<int>(n) : 0;
 }
 
-// Sets an environment variable for a while and puts back what it was.
-class EnvFor {
- public:
-  EnvFor(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    setenv(name, value, 1);
-  }
-  ~EnvFor() {
-    if (had_) {
-      setenv(name_, old_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  EnvFor(const EnvFor&) = delete;
-  EnvFor& operator=(const EnvFor&) = delete;
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
+// The keys the terminal's type names, with the terminal library's key codes.
+std::vector<KeySequence> KeysOfCurrentTerminal() {
+  static const struct {
+    const char* name;
+    int keyCode;
+  } named[] = {
+      {"kcuu1", KEY_UP},   {"kcud1", KEY_DOWN}, {"kcub1", KEY_LEFT}, {"kcuf1", KEY_RIGHT}, {"khome", KEY_HOME},
+      {"kend", KEY_END},   {"kpp", KEY_PPAGE},  {"knp", KEY_NPAGE},  {"kich1", KEY_IC},    {"kdch1", KEY_DC},
+      {"kb2", KEY_B2},     {"ka1", KEY_A1},     {"ka3", KEY_A3},     {"kc1", KEY_C1},      {"kc3", KEY_C3},
+      {"kbs", KEY_BACKSPACE}, {"kent", KEY_ENTER},
+  };
+  std::vector<KeySequence> keys;
+  auto add = [&keys](const std::string& name, int keyCode) {
+    const char* s = tigetstr(const_cast<char*>(name.c_str()));
+    if (s != nullptr && s != reinterpret_cast<const char*>(-1) && *s != '\0') keys.push_back({s, keyCode});
+  };
+  for (const auto& k : named) add(k.name, k.keyCode);
+  for (int n = 1; n <= 22; ++n) add("kf" + std::to_string(n), KEY_F(n));
+  for (const auto& k : ExtraKeySequences()) keys.push_back({k.bytes, k.keyCode});
+  return keys;
+}
 
 }  // namespace
 
 TerminalSetup::TerminalSetup() {
+  std::shared_ptr<const GlyphEncoding> glyphs = Locale();
+  Terminfo(std::move(glyphs));
+  Tty();
+}
+
+std::shared_ptr<const GlyphEncoding> TerminalSetup::Locale() {
   // Only the character set is taken from the user's locale: the program formats its
   // numbers itself, with the point, and its texts are its own.
   std::setlocale(LC_CTYPE, "");
-  std::shared_ptr<const GlyphEncoding> glyphs;
-  if (const std::string codeset = nl_langinfo(CODESET); codeset != "UTF-8") {
-    // A Cyrillic set of its own (KOI8-R, CP866, CP1251, ISO-8859-5) is what the terminal
-    // shows, and the keys come in it: the screen is sent in it. Any other set lacks the
-    // Cyrillic: prefer UTF-8 over printing junk.
-    if (auto own = GlyphEncoding::For(codeset)) {
-      glyphs = std::make_shared<const GlyphEncoding>(std::move(*own));
-    } else if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "en_US.UTF-8")) {
-      throw TerminalUnavailable("a UTF-8 locale is needed (for example LANG=C.UTF-8)",
-                                "нужна локаль UTF-8 (например, LANG=C.UTF-8)");
-    }
-  }
+  const std::string codeset = nl_langinfo(CODESET);
+  if (codeset == "UTF-8") return nullptr;
+  // A Cyrillic set of its own (KOI8-R, CP866, CP1251, ISO-8859-5) is what the terminal
+  // shows, and the keys come in it: the screen is sent in it. Any other set lacks the
+  // Cyrillic: prefer UTF-8 over printing junk.
+  if (auto own = GlyphEncoding::For(codeset)) return std::make_shared<const GlyphEncoding>(std::move(*own));
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "en_US.UTF-8"))
+    throw TerminalUnavailable("a UTF-8 locale is needed (for example LANG=C.UTF-8)",
+                              "нужна локаль UTF-8 (например, LANG=C.UTF-8)");
+  return nullptr;
+}
+
+// The one look at the terminal type's entry: what the screen writer may send, the keys,
+// the modes to enter and leave, the size where the terminal cannot tell its own.
+void TerminalSetup::Terminfo(std::shared_ptr<const GlyphEncoding> glyphs) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     throw TerminalUnavailable("it must run in a terminal (standard input and output)",
                               "программа должна работать в терминале (стандартный ввод и вывод)");
@@ -145,34 +155,14 @@ TerminalSetup::TerminalSetup() {
   fallbackColumns_ = EnvNumber("COLUMNS");
   if (fallbackRows_ == 0) fallbackRows_ = std::max(0, tigetnum(const_cast<char*>("lines")));
   if (fallbackColumns_ == 0) fallbackColumns_ = std::max(0, tigetnum(const_cast<char*>("cols")));
-  del_curterm(cur_term);
+  keys_ = KeysOfCurrentTerminal();
+  // The entry stays loaded: the writer expands its strings for as long as the program runs.
+}
 
+// The tty's modes for keys one at a time, and the modes of the screen sent once.
+void TerminalSetup::Tty() {
   if (tcgetattr(STDIN_FILENO, &saved_) == 0) haveModes_ = true;
-  // Own the signals before the terminal library starts, so that it leaves them to us.
   terminal_signals::Install();
-
-  set_escdelay(25);
-  // The terminal library only reads the keys: what it would send at its start (the
-  // alternate screen, keypad mode, the cursor) goes nowhere, since enter_ sends each of
-  // them once and leave_ ends them once.
-  quiet_ = std::fopen("/dev/null", "we");
-  if (quiet_ == nullptr) throw TerminalUnavailable("the terminal cannot be opened", "терминал не открывается");
-  {
-    // The terminal library is here only for the keys: the screen writer draws, so the
-    // library's own copies of the screen (three of the terminal's size) need be no wider
-    // than one column. It takes the width from COLUMNS first. The rows stay, since the
-    // library sets the scrolling region to them.
-    const EnvFor oneColumn("COLUMNS", "1");
-    screen_ = newterm(name.c_str(), quiet_, stdin);
-  }
-  if (screen_ == nullptr) throw TerminalUnavailable("the terminal cannot be opened", "терминал не открывается");
-  set_term(screen_);
-  // Keys are read from a pad: reading from it never makes the library draw.
-  keys_ = newpad(1, 1);
-  keypad(keys_, TRUE);
-  nodelay(keys_, TRUE);
-  meta(keys_, TRUE);
-  for (const auto& k : ExtraKeySequences()) define_key(k.bytes, k.keyCode);
 
   if (haveModes_) {
     program_ = saved_;
@@ -195,8 +185,6 @@ TerminalSetup::TerminalSetup() {
 
 TerminalSetup::~TerminalSetup() {
   Restore();
-  // The terminal library's screen is not deleted: deleting it writes to the terminal
-  // (blocking, after it was given back), and the program ends here anyway.
   terminal_signals::Uninstall();
   if (ttyFd_ >= 0) close(ttyFd_);
 }

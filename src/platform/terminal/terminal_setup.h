@@ -1,19 +1,18 @@
 #pragma once
 // Taking the terminal and giving it back: the locale, the terminal type and its
 // capabilities, the tty modes (no echo, no line editing, no flow control), the alternate
-// screen and keypad mode, and the terminal library that reads the keys.
+// screen and keypad mode, and the keys the terminal type sends.
 
 #include <termios.h>
 
-#include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "platform/terminal/key_decoding.h"
 #include "platform/terminal/screen_writer.h"
-
-typedef struct _win_st WINDOW;
-typedef struct screen SCREEN;
 
 namespace vand {
 
@@ -37,15 +36,19 @@ class TerminalSetup {
   void Restore();
 
   const TermCaps& Caps() const { return caps_; }
-  WINDOW* KeyWindow() const { return keys_; }
+  const std::vector<KeySequence>& Keys() const { return keys_; }
   // The terminal's rows and columns now.
   void Size(int& termRows, int& termColumns) const;
 
  private:
-  SCREEN* screen_ = nullptr;
-  std::FILE* quiet_ = nullptr;  // where the terminal library's own output goes
-  WINDOW* keys_ = nullptr;
+  // The three steps of taking the terminal: the character set, the terminal type's
+  // entry, the tty's modes.
+  static std::shared_ptr<const GlyphEncoding> Locale();
+  void Terminfo(std::shared_ptr<const GlyphEncoding> glyphs);
+  void Tty();
+
   TermCaps caps_;
+  std::vector<KeySequence> keys_;
   termios saved_{}, program_{};
   bool haveModes_ = false;
   int ttyFd_ = -1;  // non-blocking, for the way out
