@@ -77,6 +77,14 @@ void AppendRendition(std::string& out, std::string& lastParams, const std::strin
     lastParams += ';' + *params;
     return;
   }
+  // A reset that ends in a rendition sequence ("\e(B\e[m") takes the colours after it
+  // into that sequence.
+  if (params && lastParams.empty() && out.ends_with("\033[m")) {
+    out.pop_back();
+    out += "0;" + *params + 'm';
+    lastParams = "0;" + *params;
+    return;
+  }
   out += piece;
   lastParams = params ? *params : std::string();
 }
@@ -160,6 +168,13 @@ namespace {
 SentColour Look(const SentColour& s) {
   if (s.reverse && !s.bold && s.fg >= 0 && s.bg >= 0) return {s.bg, s.fg, false, false};
   return s;
+}
+
+// A blank shows only its background: it looks the same in any colours over that
+// background. Under reverse video its foreground is what shows.
+bool BlankFits(const SentColour& blank, const SentColour& run) {
+  const SentColour a = Look(blank), b = Look(run);
+  return a.reverse || b.reverse ? a == b : a.bg == b.bg;
 }
 
 }  // namespace
@@ -339,6 +354,8 @@ void ScreenWriter::WriteRun(std::string& out, const ShownScreen& screen, int row
       const int n = end - c + 1;
       std::string erase = Expand(caps_.ech, n);
       const bool last = end == to;
+      // Blanks to the terminal's right edge: erasing the rest of the line is shorter.
+      if (last && left_ + end == termColumns_ - 1 && !caps_.el.empty() && caps_.el.size() < erase.size()) erase = caps_.el;
       std::string after;
       if (!last) {
         const std::optional<std::string> step = Horizontal(top_ + row, left_ + c, left_ + end + 1, screen);
@@ -363,7 +380,26 @@ void ScreenWriter::WriteRun(std::string& out, const ShownScreen& screen, int row
   }
 }
 
-void ScreenWriter::Repaint(std::string& out, const ShownScreen& screen) {
+std::string ScreenWriter::Cleared(const ShownScreen& screen) {
+  // The clear homes the cursor first on most terminals; where the first cell to send is
+  // far from home, the erase of the whole screen alone and an absolute move are shorter.
+  // (Not where nothing follows: the cursor would be left nowhere known.)
+  ScreenWriter withHome = *this;
+  std::string best;
+  withHome.Repaint(best, screen, true);
+  best += withHome.Incremental(screen);
+  if (!caps_.home.empty() && caps_.clear == caps_.home + "\033[2J") {
+    std::string other;
+    Repaint(other, screen, false);
+    const std::size_t clearing = other.size();
+    other += Incremental(screen);
+    if (other.size() > clearing && other.size() < best.size()) return other;
+  }
+  *this = std::move(withHome);
+  return best;
+}
+
+void ScreenWriter::Repaint(std::string& out, const ShownScreen& screen, bool home) {
   noticeShown_ = false;
   top_ = (termRows_ - kRows) / 2;
   left_ = (termColumns_ - kColumns) / 2;
@@ -374,20 +410,21 @@ void ScreenWriter::Repaint(std::string& out, const ShownScreen& screen) {
   const int most = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
   const ShownCell blank{U' ', static_cast<std::uint8_t>(most >> 4), static_cast<std::uint8_t>(most & 7)};
   const SentColour& blankLook = plan_.For(blank.fg, blank.bg);
+  const std::string clear = home ? caps_.clear : caps_.clear.substr(caps_.home.size());
   if (termRows_ == kRows && termColumns_ == kColumns && caps_.backColourErase && !blankLook.reverse) {
     out += PenChange(blankLook, true);
-    out += caps_.clear;
+    out += clear;
     sent_.fill(blank);
     valid_.fill(true);
   } else {
     // Around a centred screen the terminal keeps its own colours, as does a terminal
     // whose clear does not take the current background.
     out += PenChange(SentColour{}, true);
-    out += caps_.clear;
+    out += clear;
     valid_.fill(false);
   }
   curRow_ = curColumn_ = 0;
-  cursorKnown_ = true;
+  cursorKnown_ = home;
   screenKnown_ = true;
 }
 
@@ -400,11 +437,22 @@ std::vector<ScreenWriter::Run> ScreenWriter::FindRuns(const ShownScreen& screen)
         ++c;
         continue;
       }
-      const SentColour& colour = plan_.For(screen[i].fg, screen[i].bg);
+      SentColour colour = plan_.For(screen[i].fg, screen[i].bg);
+      bool blanksOnly = IsBlank(screen[i]);
       int end = c;
       while (end + 1 < kColumns) {
         const int j = r * kColumns + end + 1;
-        if ((valid_[j] && sent_[j] == screen[j]) || !(plan_.For(screen[j].fg, screen[j].bg) == colour)) break;
+        if (valid_[j] && sent_[j] == screen[j]) break;
+        const SentColour& look = plan_.For(screen[j].fg, screen[j].bg);
+        const bool blank = IsBlank(screen[j]);
+        if (look == colour || (blank && BlankFits(look, colour))) {
+          blanksOnly = blanksOnly && blank;
+        } else if (blanksOnly && BlankFits(colour, look)) {
+          colour = look;  // the blanks so far show the same in the colours of the text
+          blanksOnly = false;
+        } else {
+          break;
+        }
         ++end;
       }
       runs.push_back({r, c, end, colour});
@@ -467,17 +515,14 @@ std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int te
   }
   if (!screenKnown_ || termRows != termRows_ || termColumns != termColumns_) {
     termRows_ = termRows, termColumns_ = termColumns;
-    Repaint(out, screen);
-    out += Incremental(screen);
+    out += Cleared(screen);
   } else {
     int changed = 0;
     for (int i = 0; i < kRows * kColumns; ++i) changed += !(valid_[i] && sent_[i] == screen[i]);
     if (changed * 3 > kRows * kColumns) {
       // Most of the screen changes: clearing it first may be the cheaper way.
       ScreenWriter cleared = *this;
-      std::string whole;
-      cleared.Repaint(whole, screen);
-      whole += cleared.Incremental(screen);
+      const std::string whole = cleared.Cleared(screen);
       std::string part = Incremental(screen);
       if (whole.size() < part.size()) {
         *this = std::move(cleared);

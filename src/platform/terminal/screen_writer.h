@@ -92,7 +92,11 @@ class ScreenWriter {
   // The shortest step along a row or a column; nullopt when the terminal has none.
   std::optional<std::string> Horizontal(int row, int from, int to, const ShownScreen& screen) const;
   std::optional<std::string> Vertical(int from, int to) const;
-  void Repaint(std::string& out, const ShownScreen& screen);
+  // home: the clear as the terminal type gives it, which leaves the cursor at home; else
+  // the clear without that move, and the cursor where it was.
+  void Repaint(std::string& out, const ShownScreen& screen, bool home);
+  // The whole screen after a clear, in the shorter of the two ways.
+  std::string Cleared(const ShownScreen& screen);
   void WriteRun(std::string& out, const ShownScreen& screen, int row, int from, int to);
   void Glyph(std::string& out, const ShownCell& cell, int row, int column);
   void AppendGlyph(std::string& out, char32_t ch) const;

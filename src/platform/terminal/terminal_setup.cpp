@@ -138,17 +138,10 @@ void TerminalSetup::Terminfo(std::shared_ptr<const GlyphEncoding> glyphs) {
     enter_ += "\033[?1036h\033[?1039h";
     leave_ += "\033[?1036l\033[?1039l";
   }
-  // The writer moves by tabs only across stops it set itself: another program may have
-  // left stops of its own.
-  {
-    winsize ws{};
-    const int width = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 0;
-    const std::string stops = width > 0 ? TabStopBytes(caps_, width) : std::string();
-    if (!stops.empty()) {
-      enter_ += stops;
-      caps_.tabStops = width;
-    }
-  }
+  // No tab stops are set: another program may have left stops of its own, so the writer
+  // could move by tabs only after setting them all, about 60 bytes at 80 columns, and
+  // the program's screens save a few bytes by tabs at most (3 on the title screen, none on
+  // a list move).
   // Where the terminal cannot tell its size, the size the environment or the terminal
   // type gives.
   fallbackRows_ = EnvNumber("LINES");

@@ -70,7 +70,9 @@ std::string Differences(const Emulator& e, const ShownScreen& screen, const Colo
       const SentColour look = Seen(plan.For(want.fg, want.bg));
       const SentColour gotLook =
           Seen({IndexOf(got.fg, true), IndexOf(got.bg, false), bool(got.attrs.bold), bool(got.attrs.reverse)});
-      const bool same = ch == want.ch && gotLook == look;
+      // A blank shows only its background, save under reverse video.
+      const bool blankAlike = !look.reverse && !gotLook.reverse && look.bg == gotLook.bg;
+      const bool same = ch == want.ch && (gotLook == look || (want.ch == U' ' && blankAlike));
       if (!same && shown++ < 5) {
         out += "cell " + std::to_string(r + 1) + "," + std::to_string(c + 1) + ": wanted U+" +
                std::to_string(unsigned(want.ch)) + " " + std::to_string(look.fg) + "/" + std::to_string(look.bg) +

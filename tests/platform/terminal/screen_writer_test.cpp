@@ -29,8 +29,8 @@ const std::vector<Step>& Steps() {
   static const std::vector<Step> steps = {
       {"first screen: hide the cursor, take the colour of the blanks, clear",
        [](ShownScreen&) {}, false, 1, 1,
-       "\033[?25l\033(B\033[m\033[38;5;248;48;5;16m\033[H\033[2J",
-       "\033[?25l\033(B\033[m\033[37;40m\033[H\033[2J",
+       "\033[?25l\033(B\033[0;38;5;248;48;5;16m\033[H\033[2J",
+       "\033[?25l\033(B\033[0;37;40m\033[H\033[2J",
        "\033[?25l\033[?1c\033[m\017\033[37;40m\033[H\033[J"},
       {"a cell where the cursor is, in the current colour: the character alone",
        [](ShownScreen& s) { Put(s, 1, 1, U'A', 7, 0); }, false, 1, 1, "A", "A", "A"},
@@ -40,7 +40,7 @@ const std::vector<Step>& Steps() {
        "\n\n\033[8C\033[1;33;44m\xD0\x91"},
       {"back from a bright colour: eight colours reset the bold",
        [](ShownScreen& s) { Put(s, 3, 11, U'x', 7, 0); }, false, 1, 1, "\033[38;5;248;48;5;16mx",
-       "\033(B\033[m\033[37;40mx", "\033[m\017\033[37;40mx"},
+       "\033(B\033[0;37;40mx", "\033[m\017\033[37;40mx"},
       {"a run of blanks: only the background changes, erased in one go",
        [](ShownScreen& s) {
          for (int c = 1; c <= 20; ++c) Put(s, 5, c, U' ', 7, 4);
@@ -123,7 +123,8 @@ TEST(WriterBytes, SwappedColoursAreReverseVideoAndMovesTakeTheCheapestWay) {
   for (int r = 1; r <= 25; ++r) text(r, 1, std::u32string(80, U' '), 7, 1);
   text(10, 10, U"Всё", 14, 1);
   const std::string whole = writer.Update(screen, 25, 80, false);
-  EXPECT_NE(whole.find("\033[H\033[2J"), std::string::npos) << whole;
+  // The cell to send is far from home: the erase alone, then an absolute move.
+  EXPECT_NE(whole.find("\033[2J\033[10;10H"), std::string::npos) << whole;
   EXPECT_LT(whole.size(), 40u) << whole;
 }
 
@@ -136,11 +137,11 @@ TEST(WriterBytes, AfterForgetEverythingIsSentAgainAndAResizeCentres) {
   writer.Update(screen, 25, 80, false);
   EXPECT_EQ(writer.Update(screen, 25, 80, false), "");
   writer.Forget();
-  EXPECT_EQ(writer.Update(screen, 25, 80, false), "\033(B\033[m\033[38;5;248;48;5;16m\033[H\033[2JA");
+  EXPECT_EQ(writer.Update(screen, 25, 80, false), "\033(B\033[0;38;5;248;48;5;16m\033[H\033[2JA");
   // In a larger window the margins keep the terminal's own colours, and the screen is
   // sent whole at its centred place.
   const std::string wide = writer.Update(screen, 27, 82, false);
-  EXPECT_EQ(wide.substr(0, 17), "\033(B\033[m\033[H\033[2J\n\033[C");
+  EXPECT_EQ(wide.substr(0, 16), "\033(B\033[m\033[2J\033[2;2H");
   EXPECT_NE(wide.find("\033[38;5;248;48;5;16mA\033[79X"), std::string::npos) << wide;
 }
 
