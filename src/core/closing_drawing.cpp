@@ -14,10 +14,11 @@ void DrawClosingFigure(ProgramState& m) {
   c.SetGraphicsMode();
   auto x = [](int i) { return static_cast<int>(std::lround(2.0 * kClosingFigureX[i] + 60.0)); };
   auto y = [](int i) { return static_cast<int>(std::lround(150.0 - 2.0 * kClosingFigureY[i])); };
-  // A line a millisecond, as always; but the screen is sent at most 60 times a second,
-  // each time with all the lines drawn since.
+  // A line a millisecond, as always; but the screen is sent 30 times a second, each time
+  // with all the lines drawn since: the figure grows as smoothly to the eye, and a cell
+  // that one frame leaves half drawn is sent again half as often.
   Clock& clock = c.GetClock();
-  constexpr Clock::Duration kFrame = std::chrono::microseconds(16667);
+  constexpr Clock::Duration kFrame = std::chrono::microseconds(33333);
   Clock::Duration lastFrame = clock.Now() - kFrame;
   for (int i = 1; i < kClosingFigurePoints; ++i) {
     c.DrawLine(x(i - 1), y(i - 1), x(i), y(i), 2);
