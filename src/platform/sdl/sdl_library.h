@@ -5,6 +5,11 @@
 
 #include <SDL.h>
 
+// SDL_syswm.h would bring the display system's own headers (and their macros) to every
+// user of this table: its one function is declared here as SDL declares it.
+struct SDL_SysWMinfo;
+extern "C" DECLSPEC SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info);
+
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -23,7 +28,6 @@ struct WindowUnavailable : std::runtime_error {
   X(SDL_SetHint)                   \
   X(SDL_Init)                      \
   X(SDL_InitSubSystem)             \
-  X(SDL_QuitSubSystem)             \
   X(SDL_Quit)                      \
   X(SDL_GetError)                  \
   X(SDL_GetDisplayUsableBounds)    \
@@ -49,7 +53,7 @@ struct WindowUnavailable : std::runtime_error {
   X(SDL_CloseAudioDevice)          \
   X(SDL_PauseAudioDevice)          \
   X(SDL_QueueAudio)                \
-  X(SDL_GetQueuedAudioSize)
+  X(SDL_GetWindowWMInfo)
 
 class SdlLibrary {
  public:

@@ -3,11 +3,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +19,11 @@
 #include <string>
 #include <vector>
 
+#include <SDL_syswm.h>
+
 #include "text/cp866.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_window_probe.h"
 #include "platform/stop_signal.h"
 #include "text/vga_palette.h"
 #include "platform/sdl/window_icon.h"
@@ -26,9 +33,17 @@ namespace vand {
 
 namespace {
 
+// The write end of the pipe that wakes a wait for a key on a stop signal.
+std::atomic<int> gWakeFd{-1};
+
 // A stop signal, taken at the next wait for a key (or of a file or of lp): the program
 // then leaves through its own way out, as from a terminal that is told to stop.
 void OnWindowStop(int sig) {
+  if (const int fd = gWakeFd.load(); fd >= 0) {
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t n = write(fd, "", 1);
+    errno = saved;
+  }
   if (stop_signal::Note(sig) != 0) {
     // Asked twice: the program is not getting to its next wait, so leave now.
     signal(sig, SIG_DFL);
@@ -99,7 +114,8 @@ void QuietAlsa() {
   // Kept loaded: SDL's audio thread uses the same library.
 }
 
-// How long a wait for a key sleeps in SDL before it looks at the stop signal again.
+// Where the display's connection is unknown (not X11): how long a wait for a key sleeps
+// in SDL before it looks at the stop signal again.
 constexpr int kWaitSliceMs = 100;
 // The bell: a short tone, as the speaker's beep.
 constexpr int kBellHertz = 800;
@@ -134,6 +150,10 @@ struct SdlWindow::State {
   bool audioTried = false;
   struct sigaction oldActions[3]{};
   void* x11 = nullptr;  // libX11 held for the x11 driver, see TakeXErrors
+  // A wait sleeps on the display's connection and on this pipe, which a stop signal
+  // writes to; -1 where the display's connection is unknown.
+  int displayFd = -1;
+  int wake[2] = {-1, -1};
 
   // The speaker, opened at the first sound; 0 when there is none, and the program stays
   // silent.
@@ -218,6 +238,14 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
   gWindowDestroyed.store(false);
   PassOverStaleWakeups();
 
+  SDL_SysWMinfo info{};
+  SDL_VERSION(&info.version);
+  if (sdl.SDL_GetWindowWMInfo(s_->window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
+      pipe2(s_->wake, O_NONBLOCK | O_CLOEXEC) == 0) {
+    s_->displayFd = ConnectionNumber(info.info.x11.display);
+    gWakeFd.store(s_->wake[1]);
+  }
+
   stop_signal::Clear();
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
@@ -234,6 +262,9 @@ SdlWindow::~SdlWindow() {
   if (s_->x11) dlclose(s_->x11);
   const int sigs[3] = {SIGINT, SIGTERM, SIGHUP};
   for (int i = 0; i < 3; ++i) sigaction(sigs[i], &s_->oldActions[i], nullptr);
+  gWakeFd.store(-1);
+  for (const int fd : s_->wake)
+    if (fd >= 0) close(fd);
 }
 
 namespace {
@@ -318,15 +349,36 @@ std::optional<TermKey> SdlWindow::NextKey(std::optional<std::chrono::steady_cloc
       return key;
     }
     SDL_Event e;
-    int slice = kWaitSliceMs;
-    if (deadline) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
-      slice = static_cast<int>(std::clamp<long long>(left.count(), 0, kWaitSliceMs));
-    }
-    const int got = slice > 0 ? sdl.SDL_WaitEventTimeout(&e, slice) : sdl.SDL_PollEvent(&e);
-    if (!got) {
-      if (deadline && std::chrono::steady_clock::now() >= *deadline) return std::nullopt;
-      continue;
+    if (s_->displayFd >= 0) {
+      if (!sdl.SDL_PollEvent(&e)) {
+        // Nothing queued: sleep on the display's connection and the wake pipe until an
+        // event, a stop signal or the deadline, with no timeout while nothing is due.
+        int timeoutMs = -1;
+        if (deadline) {
+          const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+          if (left.count() <= 0) return std::nullopt;
+          timeoutMs = static_cast<int>(std::min<long long>(left.count(), 1 << 30));
+        }
+        pollfd fds[2] = {{s_->displayFd, POLLIN, 0}, {s_->wake[0], POLLIN, 0}};
+        poll(fds, 2, timeoutMs);
+        if (fds[1].revents & POLLIN) {
+          char drain[64];
+          while (read(s_->wake[0], drain, sizeof drain) > 0) {
+          }
+        }
+        continue;
+      }
+    } else {
+      int slice = kWaitSliceMs;
+      if (deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+        slice = static_cast<int>(std::clamp<long long>(left.count(), 0, kWaitSliceMs));
+      }
+      const int got = slice > 0 ? sdl.SDL_WaitEventTimeout(&e, slice) : sdl.SDL_PollEvent(&e);
+      if (!got) {
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) return std::nullopt;
+        continue;
+      }
     }
     switch (e.type) {
       case SDL_QUIT:
@@ -373,7 +425,8 @@ void SdlWindow::Bell() { s_->Play(kBellHertz, kBellSeconds); }
 
 void SdlWindow::Tone(int hertz, int ticks, bool) { s_->Play(hertz, ticks * kTickSeconds); }
 
-std::uint32_t SdlWindow::PixelAt(int x, int y) {
+std::uint32_t SdlWindowProbe::PixelAt(SdlWindow& window, int x, int y) {
+  auto& s_ = window.s_;
   SDL_Surface* surface = s_->sdl.SDL_GetWindowSurface(s_->window);
   if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
   const int bpp = surface->format->BytesPerPixel;
@@ -385,13 +438,15 @@ std::uint32_t SdlWindow::PixelAt(int x, int y) {
   return std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b;
 }
 
-void SdlWindow::Size(int& width, int& height) {
+void SdlWindowProbe::Size(SdlWindow& window, int& width, int& height) {
+  auto& s_ = window.s_;
   SDL_Surface* surface = s_->sdl.SDL_GetWindowSurface(s_->window);
   width = surface ? surface->w : 0;
   height = surface ? surface->h : 0;
 }
 
-void SdlWindow::Resize(int width, int height) {
+void SdlWindowProbe::Resize(SdlWindow& window, int width, int height) {
+  auto& s_ = window.s_;
   s_->sdl.SDL_SetWindowSize(s_->window, width, height);
   // The window system answers with its events; take them as a wait would.
   s_->sdl.SDL_PumpEvents();

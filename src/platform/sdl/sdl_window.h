@@ -27,15 +27,10 @@ class SdlWindow final : public Terminal {
   void Bell() override;
   void Tone(int hertz, int ticks, bool startsRun) override;
 
-  // What the window shows at one of its pixels, 0xRRGGBB; its size in pixels, and a new
-  // one as a user would drag it.
-  std::uint32_t PixelAt(int x, int y);
-  void Size(int& width, int& height);
-  void Resize(int width, int height);
-
   static constexpr int kAudioRate = 22050;
 
  private:
+  friend struct SdlWindowProbe;
   std::optional<TermKey> NextKey(std::optional<std::chrono::steady_clock::time_point> deadline);
   struct State;
   std::unique_ptr<State> s_;

@@ -2,7 +2,7 @@
 // cells looks like in pixels, the graphics screen, the scaling, and the tones through the
 // disk audio driver.
 
-#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/sdl_window_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ struct WindowTest : ::testing::Test {
         const int wy = place.top + ((row - 1) * 16 + y) * place.scale;
         for (int dy = 0; dy < place.scale; ++dy)
           for (int dx = 0; dx < place.scale; ++dx)
-            if (window.PixelAt(wx + dx, wy + dy) != want) ++wrong;
+            if (SdlWindowProbe::PixelAt(window, wx + dx, wy + dy) != want) ++wrong;
       }
     EXPECT_EQ(wrong, 0) << "cell (" << row << ", " << column << ") code " << int(ch);
   }
@@ -79,7 +79,7 @@ struct WindowTest : ::testing::Test {
 
 TEST_F(WindowTest, OpensAtTheSizeOfThePicture) {
   int w = 0, h = 0;
-  window.Size(w, h);
+  SdlWindowProbe::Size(window, w, h);
   EXPECT_EQ(w % kPictureWidth, 0);
   EXPECT_EQ(h % kPictureHeight, 0);
   EXPECT_EQ(w / kPictureWidth, h / kPictureHeight);
@@ -95,7 +95,7 @@ TEST_F(WindowTest, AWaitForAKeySleepsUntilItIsDue) {
 }
 
 TEST_F(WindowTest, CellsShowTheirGlyphsInTheVgaPalette) {
-  window.Resize(640, 400);
+  SdlWindowProbe::Resize(window, 640, 400);
   DrawMainScreen(m);
   DrawShadowFrame(m, {6, 10, 44, 3}, DosColour::Yellow, DosColour::Blue, DosColour::Red);
   m.console.SetColour(DosColour::LightGrey, DosColour::Blue);  // the highlight bar of a list
@@ -118,33 +118,33 @@ TEST_F(WindowTest, CellsShowTheirGlyphsInTheVgaPalette) {
 }
 
 TEST_F(WindowTest, TheCursorIsAnUnderlineOnlyWhileShown) {
-  window.Resize(640, 400);
+  SdlWindowProbe::Resize(window, 640, 400);
   m.console.SetColour(DosColour::Yellow, DosColour::Blue);
   m.console.ClearScreen();
   DisplayState d{DisplayMode::Text, &m.console.Page(0), nullptr, true, 5, 10};
   window.Present(d);
   const int x = 9 * 8, y = 4 * 16;
-  EXPECT_EQ(window.PixelAt(x + 3, y + 12), kVgaPalette[1]);
-  EXPECT_EQ(window.PixelAt(x + 3, y + 13), kVgaPalette[14]);
-  EXPECT_EQ(window.PixelAt(x + 7, y + 14), kVgaPalette[14]);
-  EXPECT_EQ(window.PixelAt(x + 3, y + 15), kVgaPalette[1]);
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, x + 3, y + 12), kVgaPalette[1]);
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, x + 3, y + 13), kVgaPalette[14]);
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, x + 7, y + 14), kVgaPalette[14]);
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, x + 3, y + 15), kVgaPalette[1]);
   d.cursorVisible = false;
   window.Present(d);
-  EXPECT_EQ(window.PixelAt(x + 3, y + 13), kVgaPalette[1]);
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, x + 3, y + 13), kVgaPalette[1]);
 }
 
 TEST_F(WindowTest, GraphicsPixelsAreTwoByTwo) {
-  window.Resize(640, 400);
+  SdlWindowProbe::Resize(window, 640, 400);
   m.console.SetGraphicsMode();
   m.console.DrawLine(75, 100, 232, 100, 2);
   m.console.DrawLine(100, 87, 100, 130, 1);
   m.console.Present();
   for (int x : {75, 150, 232})
-    for (int d = 0; d < 4; ++d) EXPECT_EQ(window.PixelAt(2 * x + d % 2, 200 + d / 2), 0xAA00AAu) << x;
-  EXPECT_EQ(window.PixelAt(2 * 74 + 1, 200), 0u);  // just left of the line's start
-  EXPECT_EQ(window.PixelAt(150 * 2, 199), 0u);     // the row above
-  EXPECT_EQ(window.PixelAt(150 * 2, 202), 0u);     // the row below
-  EXPECT_EQ(window.PixelAt(201, 2 * 120), 0x00AAAAu);  // colour 1 of the mode: cyan
+    for (int d = 0; d < 4; ++d) EXPECT_EQ(SdlWindowProbe::PixelAt(window, 2 * x + d % 2, 200 + d / 2), 0xAA00AAu) << x;
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, 2 * 74 + 1, 200), 0u);  // just left of the line's start
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, 150 * 2, 199), 0u);     // the row above
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, 150 * 2, 202), 0u);     // the row below
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, 201, 2 * 120), 0x00AAAAu);  // colour 1 of the mode: cyan
 }
 
 TEST_F(WindowTest, ResizedWindowScalesByWholeMultiplesCentredOnBlack) {
@@ -154,25 +154,25 @@ TEST_F(WindowTest, ResizedWindowScalesByWholeMultiplesCentredOnBlack) {
   m.console.WriteAt(25, 80, "я"_cp);
   m.console.Present();
 
-  window.Resize(1300, 900);  // twice the picture, 10 and 50 pixels of black around it
+  SdlWindowProbe::Resize(window, 1300, 900);  // twice the picture, 10 and 50 pixels of black around it
   int w = 0, h = 0;
-  window.Size(w, h);
+  SdlWindowProbe::Size(window, w, h);
   ASSERT_EQ(w, 1300);
   ASSERT_EQ(h, 900);
   ExpectCell(1, 1, "Ю"_cp[0], 15, 1, {2, 10, 50});
   ExpectCell(25, 80, "я"_cp[0], 15, 1, {2, 10, 50});
-  EXPECT_EQ(window.PixelAt(9, 50), 0u);
-  EXPECT_EQ(window.PixelAt(10, 49), 0u);
-  EXPECT_EQ(window.PixelAt(1289, 849), kVgaPalette[1]);
-  EXPECT_EQ(window.PixelAt(1289, 850), 0u);
-  EXPECT_EQ(window.PixelAt(1290, 849), 0u);
-  EXPECT_EQ(window.PixelAt(1299, 899), 0u);
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, 9, 50), 0u);
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, 10, 49), 0u);
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, 1289, 849), kVgaPalette[1]);
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, 1289, 850), 0u);
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, 1290, 849), 0u);
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, 1299, 899), 0u);
 
-  window.Resize(1919, 1199);  // not yet three times: still twice
+  SdlWindowProbe::Resize(window, 1919, 1199);  // not yet three times: still twice
   ExpectCell(1, 1, "Ю"_cp[0], 15, 1, {2, (1919 - 1280) / 2, (1199 - 800) / 2});
 
-  window.Resize(500, 300);  // below the minimum: the whole picture, nothing cut off
-  window.Size(w, h);
+  SdlWindowProbe::Resize(window, 500, 300);  // below the minimum: the whole picture, nothing cut off
+  SdlWindowProbe::Size(window, w, h);
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 400);
   ExpectCell(25, 80, "я"_cp[0], 15, 1);
