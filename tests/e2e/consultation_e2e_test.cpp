@@ -84,6 +84,43 @@ TEST_F(ConsultationE2e, ABurstOfKeysEndsOnTheSameScreenInFewerBytes) {
       << pty.ScreenText();
 }
 
+// A burst that chooses an age and steps back from the next prompt with F10: every key is
+// taken in turn. Were the Enter lost, F10 would end the list; were F10 lost, the prompt
+// would stay.
+TEST_F(ConsultationE2e, ABurstEndingWithF10TakesEveryKey) {
+  ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::AgeList));
+  Settle();
+  pty.Send("\033OB\033OB\r\033[21~");
+  Settle();
+  EXPECT_NE(pty.ScreenText().find("Выбеpите возpаст"), std::string::npos) << pty.ScreenText();
+  EXPECT_TRUE(Highlighted(9)) << pty.ScreenText();  // the list starts again at its first item
+  EXPECT_EQ(pty.ScreenText().find("⢸"), std::string::npos) << pty.ScreenText();
+}
+
+// The terminal resized while the closing drawing sends its frames: the whole figure ends
+// up drawn at the new centre, as without the resize.
+TEST_F(ConsultationE2e, AResizeDuringTheClosingDrawingLeavesTheWholeFigure) {
+  ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::AgeList));
+  Settle();
+  pty.Send("\033");
+  ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return p.ScreenText().find("⢸") != std::string::npos; }, 5s));
+  pty.Resize(30, 100);
+  Settle();
+  const std::string resized = pty.ScreenText();
+  EXPECT_NE(resized.find("⠿⠥⠤⠤⠤⠤⠤⠤⠄"), std::string::npos) << resized;  // the figure's last stroke
+
+  // The same drawing in a terminal of that size from the start.
+  PtySession other;
+  other.Start({VAND_BINARY}, dir.Path(), 30, 100);
+  ConsultationKeys otherKeys;
+  ASSERT_TRUE(PlayConsultation(other, otherKeys, ConsultationScreen::Title, ConsultationScreen::AgeList));
+  ASSERT_TRUE(other.WaitForQuiet(150ms));
+  other.Send("\033");
+  ASSERT_TRUE(other.WaitFor([](const PtySession& p) { return p.ScreenText().find("⠿⠥⠤⠤⠤⠤⠤⠤⠄") != std::string::npos; }, 5s));
+  ASSERT_TRUE(other.WaitForQuiet(150ms));
+  EXPECT_EQ(resized, other.ScreenText());
+}
+
 TEST_F(ConsultationE2e, FromTheTitleToSavedSheetsAndOutThroughEsc) {
   ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::AgeList));
   Settle();
