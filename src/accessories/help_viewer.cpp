@@ -16,9 +16,6 @@ namespace vand {
 
 namespace {
 
-constexpr int kHelpRecordSize = 71;
-constexpr int kHelpTextRows = 15;
-
 constexpr Rect kWindow{5, 4, 73, 17};
 constexpr int kTextColumn = 6;
 // Frame and text alike; the light magenta background shows magenta.
@@ -65,7 +62,7 @@ HelpScroll ScrollHelp(const HelpWindowState& window, Key key) {
   return {s, false};
 }
 
-void ShowHelp(ProgramState& m, const HelpTopic& topic) {
+HelpWindowState ShowHelp(ProgramState& m, const HelpTopic& topic) {
   ErrorLineMark opening(m.errorLine, error_line::kStartUp);
   Console& c = m.console;
   c.AssignFunctionKey(scan::kF2, std::string(1, kF2Marker));
@@ -112,6 +109,7 @@ void ShowHelp(ProgramState& m, const HelpTopic& topic) {
       }
     }
   }
+  return w;
 }
 
 
