@@ -21,6 +21,7 @@
 #include "platform/terminal/curses_terminal.h"
 #include "platform/data_lookup.h"
 #include "platform/posix/desktop_start.h"
+#include "platform/posix/terminal_signals.h"
 #include "platform/printer.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -116,6 +117,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!farewell.empty()) std::printf("%s\n", farewell.c_str());
-  if (stopSignal != 0) vand::CursesTerminal::RaiseDefault(stopSignal);
+  if (stopSignal != 0) vand::terminal_signals::TakeDefaultAction(stopSignal);
   return status;
 }
