@@ -10,11 +10,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/environment.h"
 #include "platform/terminal.h"
 #include "text/cp866.h"
 
@@ -156,8 +156,7 @@ PrintOutcome FeedAndWait(pid_t pid, sys::FileHandle& ours, const LpJob& job, con
 }  // namespace
 
 PrintMode PrintModeFromEnvironment() {
-  const char* value = std::getenv("VANDORISEMA_PRINT");
-  return value != nullptr && std::string_view(value) == "raw" ? PrintMode::Raw : PrintMode::Text;
+  return EnvironmentValue("VANDORISEMA_PRINT") == "raw" ? PrintMode::Raw : PrintMode::Text;
 }
 
 LpJob MakeLpJob(PrintMode mode, std::string_view title, std::string_view sheet) {
