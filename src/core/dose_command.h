@@ -26,11 +26,6 @@ struct DoseArgumentError {
 std::variant<ConsultationInput, DoseArgumentError> ParseDoseArguments(const std::vector<std::string>& words,
                                                                       bool russian);
 
-// The answer for a consultation: the sheet and the cautions as UTF-8 text with LF line
-// ends, or the JSON object and its line end.
-std::string DoseText(const NormsTable& norms, const ConsultationInput& input, const DoseResult& result);
-std::string DoseJson(const NormsTable& norms, const ConsultationInput& input, const DoseResult& result);
-
 struct DoseAnswer {
   int status = 0;  // 0 answered, 1 the norms could not be read, 2 a mistake in the arguments
   std::string out;
