@@ -1,7 +1,6 @@
 #include "calc/number_reading.h"
 
 #include <charconv>
-#include <cmath>
 #include <limits>
 #include <string>
 #include <system_error>

@@ -3,13 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <exception>
 #include <new>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "calc/cautions.h"
+#include "calc/norms_table.h"
 #include "calc/number_reading.h"
 #include "core/norms_file.h"
 #include "errors/explanations.h"

@@ -3,13 +3,11 @@
 // The results sheet in UTF-8 and the caution lines, or with --json one JSON object. It
 // reads the norms file as the terminal program finds it, and no other file.
 
-#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "calc/dose.h"
-#include "calc/norms_table.h"
 #include "platform/data_lookup.h"
 
 namespace vand {

@@ -13,7 +13,6 @@
 #include <exception>
 
 #include "platform/stop_signal.h"
-#include "platform/terminal.h"
 
 namespace vand {
 
