@@ -386,10 +386,10 @@ int SyncFile(FileHandle& file) {
 
 namespace {
 
-// One attempt at a replacement; `again` when the name changed under it in a way that
-// asks for the lookup to be made anew.
-// Writes a new file beside the old one and renames it over, once the name is seen to
-// be unchanged; where the directory or the file's attributes refuse, writes in place.
+// One attempt at a replacement: writes a new file beside the old one and renames it over,
+// once the name is seen to be unchanged; where the directory or the file's attributes
+// refuse, writes in place. `again` when the name changed under it in a way that asks for
+// the lookup to be made anew.
 int ReplaceByTemporary(int dirFd, const std::string& base, std::string_view bytes, const std::vector<Identity>& own,
                        bool exists, const struct stat& old, bool& again) {
   bool isOwn = false;
