@@ -1,7 +1,6 @@
 #include "accessories/help_viewer.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>

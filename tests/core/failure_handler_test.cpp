@@ -50,8 +50,9 @@ struct Handler : ::testing::Test, test::FakeMachine {
 TEST_F(Handler, ExplainsEveryRowOfTheTableInTheAlertBoxAndStartsOver) {
   for (const ErrorExplanation& row : ExplanationTable()) {
     SCOPED_TRACE("error " + std::to_string(row.errorNumber));
-    FakeTerminal t;
-    ProgramState machine(t, clock);
+    test::FakeMachine fresh;  // one for each row, so that nothing of the last box stays
+    FakeTerminal& t = fresh.term;
+    ProgramState& machine = fresh.m;
     DrawMainScreen(machine);  // a failure in the middle of a screen
     t.Type("x");
     EXPECT_EQ(FailUnder(machine, error_line::kConsultation, RunTimeError(row.errorNumber)), std::nullopt);
