@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     vand::SystemClock clock;
     vand::LpPrinter printer;
     vand::Session session(*screen, clock, printer);
-    session.machine.dataFiles = vand::SystemDataFiles();
+    session.state.dataFiles = vand::SystemDataFiles();
     farewell = vand::RunProgram(session).farewell;
   } catch (const vand::StopRequested& closed) {
     stopSignal = closed.signal;
