@@ -53,7 +53,7 @@ TEST_F(Handler, ExplainsEveryRowOfTheTableInTheAlertBoxAndStartsOver) {
     test::FakeMachine fresh;  // one for each row, so that nothing of the last box stays
     FakeTerminal& t = fresh.term;
     ProgramState& state = fresh.m;
-    DrawMainScreen(machine);  // a failure in the middle of a screen
+    DrawMainScreen(state);  // a failure in the middle of a screen
     t.Type("x");
     EXPECT_EQ(FailUnder(state, error_line::kConsultation, RunTimeError(row.errorNumber)), std::nullopt);
 
