@@ -20,4 +20,5 @@ target_compile_definitions(vandorisema_wine_tests PRIVATE
   VAND_PROJECT_VERSION="${PROJECT_VERSION}"
   VAND_WINE="${VAND_WINE64}"
   VAND_WINEPREFIX="${VAND_WINDOWS_BUILD_DIR}/wineprefix"
-  VAND_WINDOWS_EXE="${VAND_WINDOWS_BUILD_DIR}/vandorisema.exe")
+  VAND_WINDOWS_EXE="${VAND_WINDOWS_BUILD_DIR}/vandorisema.exe"
+  VAND_WINDOWS_INSTALLER="${VAND_WINDOWS_BUILD_DIR}/vandorisema-${PROJECT_VERSION}-setup.exe")

@@ -86,9 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[0] & 8) SetKeyMarkers(m.console, (data[0] & 16) != 0);
   const Pages before = Snapshot(m.console);
 
+  HelpWindowState w;
   try {
     vand::test::CurrentDirectory here(OwnDirectory());
-    ShowHelp(m, topic);
+    w = ShowHelp(m, topic);
   } catch (const RunTimeError& e) {
     // A result beyond the range of double in the calculator; the calculator window is
     // up, so the screen shows no help now.
@@ -102,8 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int p = 1; p <= 2; ++p) FUZZ_CHECK(SamePage(m.console.Page(p), before[p]));
 
   const int lineCount = std::max(topic.lastRecord - topic.firstRecord + 1, 0);
-  const ListViewState& w = m.list;
-  FUZZ_CHECK(w.itemCount == lineCount);
+  FUZZ_CHECK(w.lineCount == lineCount);
   FUZZ_CHECK(w.firstShown >= 0 && w.firstShown <= std::max(lineCount - kHelpTextRows, 0));
   // Row j shows line firstShown + j: its record's 69 characters, zero bytes past the end
   // of the file, blanks below the end of the topic.

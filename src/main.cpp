@@ -21,18 +21,16 @@
 #include "platform/terminal/curses_terminal.h"
 #include "platform/data_lookup.h"
 #include "platform/posix/desktop_start.h"
+#include "platform/environment.h"
+#include "platform/posix/terminal_signals.h"
 #include "platform/printer.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace {
 
-std::optional<std::string> Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::nullopt : std::optional<std::string>(value);
-}
-
 bool RussianLocale() {
-  return vand::RussianMessages(Variable("LC_ALL"), Variable("LC_MESSAGES"), Variable("LANG"));
+  return vand::RussianMessages(vand::EnvironmentValue("LC_ALL"), vand::EnvironmentValue("LC_MESSAGES"),
+                               vand::EnvironmentValue("LANG"));
 }
 
 // --help, --version and --dose answer on the normal screen; a wrong argument is one line
@@ -98,7 +96,7 @@ int main(int argc, char** argv) {
     vand::SystemClock clock;
     vand::LpPrinter printer;
     vand::Session session(*screen, clock, printer);
-    session.machine.dataFiles = vand::SystemDataFiles();
+    session.state.dataFiles = vand::SystemDataFiles();
     farewell = vand::RunProgram(session).farewell;
   } catch (const vand::StopRequested& closed) {
     stopSignal = closed.signal;
@@ -116,6 +114,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!farewell.empty()) std::printf("%s\n", farewell.c_str());
-  if (stopSignal != 0) vand::CursesTerminal::RaiseDefault(stopSignal);
+  if (stopSignal != 0) vand::terminal_signals::TakeDefaultAction(stopSignal);
   return status;
 }

@@ -1,6 +1,8 @@
 ; The installer: the program in Program Files, the data in %PROGRAMDATA%\Vandorisema,
 ; a Start-menu shortcut that opens it in a console of 80 x 25.
 Unicode true
+; A 64-bit installer for a 64-bit program: it also runs where no 32-bit subsystem is.
+Target amd64-unicode
 !include "x64.nsh"
 Name "Vandorisema ${VERSION}"
 OutFile "${OUTFILE}"

@@ -1,7 +1,6 @@
 #include "accessories/help_viewer.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,9 +14,6 @@
 namespace vand {
 
 namespace {
-
-constexpr int kHelpRecordSize = 71;
-constexpr int kHelpTextRows = 15;
 
 constexpr Rect kWindow{5, 4, 73, 17};
 constexpr int kTextColumn = 6;
@@ -65,7 +61,7 @@ HelpScroll ScrollHelp(const HelpWindowState& window, Key key) {
   return {s, false};
 }
 
-void ShowHelp(ProgramState& m, const HelpTopic& topic) {
+HelpWindowState ShowHelp(ProgramState& m, const HelpTopic& topic) {
   ErrorLineMark opening(m.errorLine, error_line::kStartUp);
   Console& c = m.console;
   c.AssignFunctionKey(scan::kF2, std::string(1, kF2Marker));
@@ -112,6 +108,7 @@ void ShowHelp(ProgramState& m, const HelpTopic& topic) {
       }
     }
   }
+  return w;
 }
 
 

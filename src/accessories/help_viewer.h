@@ -12,6 +12,9 @@
 namespace vand {
 
 inline constexpr int kHelpLineLength = 69;
+// The fuzz target checks the window and the records it reads against these too.
+inline constexpr int kHelpRecordSize = 71;
+inline constexpr int kHelpTextRows = 15;
 
 // The help window's own state: how many lines the topic has and the first one shown.
 struct HelpWindowState {
@@ -33,6 +36,7 @@ HelpScroll ScrollHelp(const HelpWindowState& window, Key key);
 // Shows the topic from its first line until Esc or F10, with the screen saver on F2
 // and the calculator on F3. Leaves the window on the screen and F2, F3 and F10 with
 // their bare markers (F1 keeps its string); the lists' state is not touched.
-void ShowHelp(ProgramState& m, const HelpTopic& topic);
+// Gives back the window as it stood when it was closed.
+HelpWindowState ShowHelp(ProgramState& m, const HelpTopic& topic);
 
 }  // namespace vand

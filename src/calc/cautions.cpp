@@ -10,6 +10,13 @@ namespace vand {
 
 namespace {
 
+// Sodium's limit: the rise allowed within the first 24 hours, mmol/l.
+constexpr float kSodiumRiseLimit = 10.0f;
+// Potassium's limits: mmol/h from 40 kg on, mmol/kg/h below.
+constexpr float kPotassiumAdultMass = 40.0f;
+constexpr float kPotassiumAdultRate = 10.0f;
+constexpr float kPotassiumChildRatePerKg = 0.5f;
+
 constexpr std::string_view kSodiumSource =
     "Adrogue HJ, Madias NE. Hyponatremia. N Engl J Med 2000;342:1581 (the change of plasma sodium "
     "by one infusate); Spasovski G et al. Clinical practice guideline on hyponatraemia. "

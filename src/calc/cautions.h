@@ -36,13 +36,6 @@ struct Caution {
 
 inline constexpr std::size_t kCautionWidth = 78;
 
-// Sodium's limit: the rise allowed within the first 24 hours, mmol/l.
-inline constexpr float kSodiumRiseLimit = 10.0f;
-// Potassium's limits: mmol/h from 40 kg on, mmol/kg/h below.
-inline constexpr float kPotassiumAdultMass = 40.0f;
-inline constexpr float kPotassiumAdultRate = 10.0f;
-inline constexpr float kPotassiumChildRatePerKg = 0.5f;
-
 // The cautions that hold for the consultation, highest priority first. A rule whose
 // numbers are not finite, or too long for its line, gives nothing.
 std::vector<Caution> CautionsFor(const ConsultationInput& input, const DoseResult& result);

@@ -1,13 +1,32 @@
 #include "calc/number_reading.h"
 
 #include <charconv>
-#include <cmath>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace vand {
 
 namespace {
+
+// A number read one character at a time.
+class NumberScanner {
+ public:
+  // Takes the next character; false once the number has ended (the rest is ignored).
+  bool Feed(char c);
+  double Value() const;  // may be infinite when the digits exceed the range of double
+
+ private:
+  enum class Stage { Start, Sign, Integer, Fraction, ExponentMark, ExponentSign, Exponent, Done };
+  Stage stage_ = Stage::Start;
+  bool negative_ = false;
+  bool exponentNegative_ = false;
+  std::string digits_;  // significant digits, without leading zeros
+  bool inexact_ = false;  // a digit that did not fit into digits_ was not 0
+  long long scale_ = 0;  // power of ten that the digits stand for
+  long long exponent_ = 0;
+};
+
 // Every double, and every point halfway between two of them, is written in fewer
 // significant digits than these; the digits after them decide the rounding only by
 // whether any of them is not 0, and are kept only as that one fact.

@@ -8,27 +8,9 @@
 
 #include <functional>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace vand {
-
-class NumberScanner {
- public:
-  // Takes the next character; false once the number has ended (the rest is ignored).
-  bool Feed(char c);
-  double Value() const;  // may be infinite when the digits exceed the range of double
-
- private:
-  enum class Stage { Start, Sign, Integer, Fraction, ExponentMark, ExponentSign, Exponent, Done };
-  Stage stage_ = Stage::Start;
-  bool negative_ = false;
-  bool exponentNegative_ = false;
-  std::string digits_;  // significant digits, without leading zeros
-  bool inexact_ = false;  // a digit that did not fit into digits_ was not 0
-  long long scale_ = 0;  // power of ten that the digits stand for
-  long long exponent_ = 0;
-};
 
 double NumericValue(std::string_view text);
 

@@ -39,7 +39,7 @@ std::optional<float> AnswerValue(const std::string& answer) {
 
 class Dialogue {
  public:
-  explicit Dialogue(Session& s) : s_(s), m_(s.machine), c_(s.machine.console) {}
+  explicit Dialogue(Session& s) : s_(s), m_(s.state), c_(s.state.console) {}
 
   void Run() {
     Step step = Step::AgeGroup;

@@ -3,13 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <exception>
 #include <new>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "calc/cautions.h"
+#include "calc/norms_table.h"
 #include "calc/number_reading.h"
 #include "core/norms_file.h"
 #include "errors/explanations.h"
@@ -131,6 +131,10 @@ std::variant<ConsultationInput, DoseArgumentError> ParseDoseArguments(const std:
   return input;
 }
 
+namespace {
+
+// The answer for a consultation: the sheet and the cautions as UTF-8 text with LF line
+// ends, or the JSON object and its line end.
 std::string DoseText(const NormsTable& norms, const ConsultationInput& input, const DoseResult& result) {
   std::string text;
   for (const char ch : Utf8(ResultsSheetText(norms, input, result)))
@@ -166,6 +170,8 @@ std::string DoseJson(const NormsTable& norms, const ConsultationInput& input, co
   }
   return json.dump(2) + "\n";
 }
+
+}  // namespace
 
 DoseAnswer RunDoseCommand(const std::vector<std::string>& words, bool json, bool russian, const DataFiles& files) {
   const auto parsed = ParseDoseArguments(words, russian);

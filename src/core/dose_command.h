@@ -3,13 +3,11 @@
 // The results sheet in UTF-8 and the caution lines, or with --json one JSON object. It
 // reads the norms file as the terminal program finds it, and no other file.
 
-#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "calc/dose.h"
-#include "calc/norms_table.h"
 #include "platform/data_lookup.h"
 
 namespace vand {
@@ -25,11 +23,6 @@ struct DoseArgumentError {
 // with a point or a decimal comma, and nothing else may follow it.
 std::variant<ConsultationInput, DoseArgumentError> ParseDoseArguments(const std::vector<std::string>& words,
                                                                       bool russian);
-
-// The answer for a consultation: the sheet and the cautions as UTF-8 text with LF line
-// ends, or the JSON object and its line end.
-std::string DoseText(const NormsTable& norms, const ConsultationInput& input, const DoseResult& result);
-std::string DoseJson(const NormsTable& norms, const ConsultationInput& input, const DoseResult& result);
 
 struct DoseAnswer {
   int status = 0;  // 0 answered, 1 the norms could not be read, 2 a mistake in the arguments

@@ -8,7 +8,6 @@
 #include "text/cp866.h"
 #include "platform/terminal.h"
 #include "ui/dialog_boxes.h"
-#include "ui/keys.h"
 
 namespace vand {
 

@@ -10,6 +10,8 @@ namespace vand {
 
 namespace {
 
+constexpr std::size_t kNormsItemLimit = 4 << 10;
+
 // A file that is no norms file leaves every norm 0, as a missing one does.
 [[noreturn]] void RefuseNormsFile(NormsTable& table) {
   table = NormsTable{};

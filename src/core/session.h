@@ -1,5 +1,5 @@
 #pragma once
-// Everything one run of the program holds: the machine with its screen and keys, the
+// Everything one run of the program holds: the program's state with its screen and keys, the
 // norms table beside it (a restart keeps it), and the printer.
 
 #include "calc/norms_table.h"
@@ -9,8 +9,8 @@
 namespace vand {
 
 struct Session {
-  Session(Terminal& terminal, Clock& clock, Printer& printer) : machine(terminal, clock), printer(printer) {}
-  ProgramState machine;
+  Session(Terminal& terminal, Clock& clock, Printer& printer) : state(terminal, clock), printer(printer) {}
+  ProgramState state;
   NormsTable norms;
   Printer& printer;
 };

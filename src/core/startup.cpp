@@ -40,7 +40,7 @@ void ShowTitleScreen(ProgramState& m) {
 
 // The restart point: colour scheme, title screen, then the consultation.
 void RunFromTitle(Session& s) {
-  ProgramState& m = s.machine;
+  ProgramState& m = s.state;
   m.errorLine.Reset();
   m.colours = ColourScheme{DosColour::LightGrey, DosColour::Magenta, DosColour::Blue, DosColour::Cyan};
   ShowTitleScreen(m);
@@ -50,7 +50,7 @@ void RunFromTitle(Session& s) {
 }  // namespace
 
 ProgramEnd RunProgram(Session& s) {
-  ProgramState& m = s.machine;
+  ProgramState& m = s.state;
   bool normsTried = false;
   for (;;) {
     try {

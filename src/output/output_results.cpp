@@ -23,6 +23,9 @@ namespace vand {
 
 namespace {
 
+constexpr HelpTopic kOutputListTopic = TopicOf(HelpStep::OutputList);
+constexpr HelpTopic kFileNameTopic = TopicOf(HelpStep::FileName);
+
 enum class OutputChoice { None, Print, Save };
 
 constexpr Rect kFileNameBox{7, 10, 40, 3};

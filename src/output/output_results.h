@@ -13,9 +13,6 @@
 
 namespace vand {
 
-inline constexpr HelpTopic kOutputListTopic = TopicOf(HelpStep::OutputList);
-inline constexpr HelpTopic kFileNameTopic = TopicOf(HelpStep::FileName);
-
 void OutputResults(ProgramState& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
                    Printer& printer, const AccessoryKeyHandler& accessoryKey);
 

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vand::sys {
 
@@ -19,17 +20,24 @@ namespace vand::sys {
 // It lies beyond every errno.
 inline constexpr int kWrongFileKind = 0x10000;
 
+// One open descriptor, closed when the holder goes; only closing is the machine's own.
 class FileHandle {
  public:
   FileHandle() = default;
-  ~FileHandle();
+  ~FileHandle() { Close(); }
   FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle& operator=(FileHandle&& other) noexcept {
+    if (this != &other) Adopt(std::exchange(other.fd_, -1));
+    return *this;
+  }
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
-  void Adopt(int fd);
+  void Adopt(int fd) {
+    Close();
+    fd_ = fd;
+  }
   int Close();  // the error of closing, 0 when none
 
  private:

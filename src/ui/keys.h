@@ -1,7 +1,6 @@
 #pragma once
 // Key strings, the function-key markers and the key waits.
 
-#include <string>
 #include <string_view>
 
 #include "ui/program_state.h"

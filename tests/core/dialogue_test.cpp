@@ -78,9 +78,9 @@ struct Scenario : ::testing::Test {
       out.ended = true;
     } catch (const test::ScriptEnded&) {
     }
-    out.screen = s.machine.console.Page(0);
-    out.mode = s.machine.console.Mode();
-    out.list = s.machine.list;
+    out.screen = s.state.console.Page(0);
+    out.mode = s.state.console.Mode();
+    out.list = s.state.list;
     out.bells = term.bells;
     out.titles = printer.titles;
     out.printed = printer.printed;

@@ -50,27 +50,28 @@ struct Handler : ::testing::Test, test::FakeMachine {
 TEST_F(Handler, ExplainsEveryRowOfTheTableInTheAlertBoxAndStartsOver) {
   for (const ErrorExplanation& row : ExplanationTable()) {
     SCOPED_TRACE("error " + std::to_string(row.errorNumber));
-    FakeTerminal t;
-    ProgramState machine(t, clock);
-    DrawMainScreen(machine);  // a failure in the middle of a screen
+    test::FakeMachine fresh;  // one for each row, so that nothing of the last box stays
+    FakeTerminal& t = fresh.term;
+    ProgramState& state = fresh.m;
+    DrawMainScreen(state);  // a failure in the middle of a screen
     t.Type("x");
-    EXPECT_EQ(FailUnder(machine, error_line::kConsultation, RunTimeError(row.errorNumber)), std::nullopt);
+    EXPECT_EQ(FailUnder(state, error_line::kConsultation, RunTimeError(row.errorNumber)), std::nullopt);
 
     const auto englishEnd = row.englishColumn + static_cast<int>(row.english.size()) - 1;
     const auto russianEnd = row.russianColumn + static_cast<int>(row.russian.size()) - 1;
-    EXPECT_EQ(test::RowText(machine.console, 12, row.englishColumn, englishEnd), Cp866ToUtf8(row.english));
-    EXPECT_EQ(test::RowText(machine.console, 13, row.russianColumn, russianEnd), Cp866ToUtf8(row.russian));
+    EXPECT_EQ(test::RowText(state.console, 12, row.englishColumn, englishEnd), Cp866ToUtf8(row.english));
+    EXPECT_EQ(test::RowText(state.console, 13, row.russianColumn, russianEnd), Cp866ToUtf8(row.russian));
     // Each line stands exactly at its column: beside it the blank interior, or the frame.
     const auto besideLine = [](int col) { return col == 20 || col == 61 ? 0xBA : ' '; };
-    EXPECT_EQ(machine.console.At(12, row.englishColumn - 1).ch, besideLine(row.englishColumn - 1));
-    EXPECT_EQ(machine.console.At(12, englishEnd + 1).ch, besideLine(englishEnd + 1));
-    EXPECT_EQ(machine.console.At(13, row.russianColumn - 1).ch, besideLine(row.russianColumn - 1));
-    EXPECT_EQ(machine.console.At(13, russianEnd + 1).ch, besideLine(russianEnd + 1));
-    EXPECT_EQ(machine.console.At(12, row.englishColumn).fg, 14);
-    EXPECT_EQ(machine.console.At(13, russianEnd).bg, 12);
+    EXPECT_EQ(state.console.At(12, row.englishColumn - 1).ch, besideLine(row.englishColumn - 1));
+    EXPECT_EQ(state.console.At(12, englishEnd + 1).ch, besideLine(englishEnd + 1));
+    EXPECT_EQ(state.console.At(13, row.russianColumn - 1).ch, besideLine(row.russianColumn - 1));
+    EXPECT_EQ(state.console.At(13, russianEnd + 1).ch, besideLine(russianEnd + 1));
+    EXPECT_EQ(state.console.At(12, row.englishColumn).fg, 14);
+    EXPECT_EQ(state.console.At(13, russianEnd).bg, 12);
     // The box went over the screen, which is otherwise left as the failure found it.
-    EXPECT_EQ(machine.console.At(11, 20).ch, 0xC9);
-    EXPECT_EQ(test::RowText(machine.console, 25, 38, 42), "Enter");
+    EXPECT_EQ(state.console.At(11, 20).ch, 0xC9);
+    EXPECT_EQ(test::RowText(state.console, 25, 38, 42), "Enter");
     EXPECT_EQ(t.tones.size(), 4u);
     EXPECT_EQ(t.keysRead, 1);
     EXPECT_TRUE(t.ScriptDone());
@@ -138,8 +139,8 @@ struct LostTerminal final : Terminal {
 
 TEST_F(Handler, ALostTerminalPassesThroughTheHandler) {
   LostTerminal lost;
-  ProgramState machine(lost, clock);
-  EXPECT_THROW(HandleRunTimeError(machine, RunTimeError(53)), StopRequested);
+  ProgramState state(lost, clock);
+  EXPECT_THROW(HandleRunTimeError(state, RunTimeError(53)), StopRequested);
 }
 
 struct Program : ::testing::Test {

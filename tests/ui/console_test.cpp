@@ -10,7 +10,6 @@ namespace vand {
 namespace {
 
 using test::FakeTerminal;
-using test::VirtualClock;
 
 struct ConsoleTest : ::testing::Test, test::FakeMachine {
   Console& c = m.console;
@@ -131,9 +130,9 @@ TEST_F(ConsoleTest, PollKeyboardAnswers) {
       {"Esc at once", 0, false, '\x1b', 1, PollAnswer::Key},
   };
   for (const Case& k : cases) {
-    FakeTerminal t;
-    VirtualClock vc;
-    ProgramState mm(t, vc);
+    test::FakeMachine fresh;
+    FakeTerminal& t = fresh.term;
+    ProgramState& mm = fresh.m;
     SetKeyMarkers(mm.console, true);
     t.Idle(k.idleMs);
     if (k.f3) t.F(3); else t.Type(std::string(1, k.key));

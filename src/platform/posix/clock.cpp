@@ -1,17 +1,8 @@
 #include "platform/clock.h"
 
 #include <ctime>
-#include <thread>
 
 namespace vand {
-
-Clock::Duration SystemClock::Now() {
-  return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now().time_since_epoch());
-}
-
-void SystemClock::Sleep(Duration d) {
-  if (d.count() > 0) std::this_thread::sleep_for(d);
-}
 
 double SystemClock::SecondsSinceMidnight() {
   timespec ts{};

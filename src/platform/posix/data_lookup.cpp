@@ -4,17 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include "platform/environment.h"
 
 namespace vand {
 
 namespace {
-
-std::optional<std::string> Variable(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
 
 std::optional<std::string> OwnExecutable() {
   char buffer[PATH_MAX];
@@ -26,7 +20,7 @@ std::optional<std::string> OwnExecutable() {
 }  // namespace
 
 DataEnvironment ReadDataEnvironment() {
-  return {Variable("XDG_DATA_HOME"), Variable("XDG_DATA_DIRS"), Variable("HOME"), OwnExecutable()};
+  return {EnvironmentValue("XDG_DATA_HOME"), EnvironmentValue("XDG_DATA_DIRS"), EnvironmentValue("HOME"), OwnExecutable()};
 }
 
 std::string DataFiles::PathOf(std::string_view name) const {

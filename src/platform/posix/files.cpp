@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/terminal.h"
 
 namespace vand::sys {
@@ -73,23 +74,6 @@ int OpenFile(int dirFd, const std::string& path, int flags, mode_t mode, bool de
   return 0;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Join(const std::string& dir, const std::string& name) {
-  if (dir == ".") return name;
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
 // The name a path finally stands for once its symbolic links are followed: an existing
 // file that is no link, or the name of a file not yet there.
 int FollowLinks(const std::string& path, std::string& target) {
@@ -110,7 +94,7 @@ int FollowLinks(const std::string& path, std::string& target) {
     const ssize_t n = ::readlink(p.c_str(), buffer, sizeof buffer - 1);
     if (n < 0) return errno;
     const std::string link(buffer, static_cast<std::size_t>(n));
-    p = link.front() == '/' ? link : Join(DirectoryOf(p), link);
+    p = link.front() == '/' ? link : JoinPath(DirectoryOf(p), link);
   }
 }
 
@@ -325,22 +309,6 @@ int CopyAttributes(int dirFd, const std::string& base, int to) {
 
 }  // namespace
 
-FileHandle::~FileHandle() { Close(); }
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-void FileHandle::Adopt(int fd) {
-  Close();
-  fd_ = fd;
-}
-
 int FileHandle::Close() {
   if (fd_ < 0) return 0;
   const int r = ::close(fd_);
@@ -418,10 +386,10 @@ int SyncFile(FileHandle& file) {
 
 namespace {
 
-// One attempt at a replacement; `again` when the name changed under it in a way that
-// asks for the lookup to be made anew.
-// Writes a new file beside the old one and renames it over, once the name is seen to
-// be unchanged; where the directory or the file's attributes refuse, writes in place.
+// One attempt at a replacement: writes a new file beside the old one and renames it over,
+// once the name is seen to be unchanged; where the directory or the file's attributes
+// refuse, writes in place. `again` when the name changed under it in a way that asks for
+// the lookup to be made anew.
 int ReplaceByTemporary(int dirFd, const std::string& base, std::string_view bytes, const std::vector<Identity>& own,
                        bool exists, const struct stat& old, bool& again) {
   bool isOwn = false;

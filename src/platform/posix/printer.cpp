@@ -10,12 +10,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <thread>
 
-#include "text/cp866.h"
+#include "platform/files.h"
+#include "platform/environment.h"
 #include "platform/terminal.h"
+#include "text/cp866.h"
 
 extern char** environ;
 
@@ -37,15 +38,6 @@ void EndSpooler(pid_t pid) {
   while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
 }
-
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() { Close(); }
-  void Close() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-};
 
 // The spawn's attribute and file-action objects, released whatever happens.
 struct SpawnSetup {
@@ -94,7 +86,7 @@ std::optional<pid_t> SpawnLp(const LpJob& job, int input) {
 }
 
 // Hands the job to a running lp through `ours` and waits for lp to end.
-PrintOutcome FeedAndWait(pid_t pid, Descriptor& ours, const LpJob& job, const PrintWait& wait,
+PrintOutcome FeedAndWait(pid_t pid, sys::FileHandle& ours, const LpJob& job, const PrintWait& wait,
                          LpPrinter::StopCheck pendingStop) {
   // The job goes over a little at a time, with a look at lp and at a stop between pieces,
   // never waiting longer than a few milliseconds at once: an lp that reads nothing, or
@@ -133,11 +125,11 @@ PrintOutcome FeedAndWait(pid_t pid, Descriptor& ours, const LpJob& job, const Pr
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) return PrintOutcome::Failed;
-    if (ours.fd < 0) {
+    if (!ours.IsOpen()) {
       if (!pause()) return PrintOutcome::GivenUp;
       continue;
     }
-    const ssize_t n = send(ours.fd, job.input.data() + sent, job.input.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t n = send(ours.Fd(), job.input.data() + sent, job.input.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       sent += static_cast<std::size_t>(n);
       if (sent == job.input.size()) {
@@ -148,7 +140,7 @@ PrintOutcome FeedAndWait(pid_t pid, Descriptor& ours, const LpJob& job, const Pr
       if (wait) {
         if (!pause()) return PrintOutcome::GivenUp;
       } else {
-        pollfd writable{ours.fd, POLLOUT, 0};
+        pollfd writable{ours.Fd(), POLLOUT, 0};
         poll(&writable, 1, kLookEveryMs);
       }
     } else if (n < 0 && errno != EINTR) {
@@ -164,8 +156,7 @@ PrintOutcome FeedAndWait(pid_t pid, Descriptor& ours, const LpJob& job, const Pr
 }  // namespace
 
 PrintMode PrintModeFromEnvironment() {
-  const char* value = std::getenv("VANDORISEMA_PRINT");
-  return value != nullptr && std::string_view(value) == "raw" ? PrintMode::Raw : PrintMode::Text;
+  return EnvironmentValue("VANDORISEMA_PRINT") == "raw" ? PrintMode::Raw : PrintMode::Text;
 }
 
 LpJob MakeLpJob(PrintMode mode, std::string_view title, std::string_view sheet) {
@@ -190,9 +181,11 @@ PrintOutcome LpPrinter::Print(std::string_view title, std::string_view sheet, co
   // MSG_NOSIGNAL to an lp that has gone answers EPIPE instead of raising SIGPIPE.
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return PrintOutcome::NotStarted;
-  Descriptor ours{ends[0]}, theirs{ends[1]};
-  if (fcntl(ours.fd, F_SETFL, O_NONBLOCK) != 0) return PrintOutcome::NotStarted;
-  const std::optional<pid_t> pid = SpawnLp(job, theirs.fd);
+  sys::FileHandle ours, theirs;
+  ours.Adopt(ends[0]);
+  theirs.Adopt(ends[1]);
+  if (fcntl(ours.Fd(), F_SETFL, O_NONBLOCK) != 0) return PrintOutcome::NotStarted;
+  const std::optional<pid_t> pid = SpawnLp(job, theirs.Fd());
   if (!pid) return PrintOutcome::NotStarted;
   theirs.Close();
   return FeedAndWait(*pid, ours, job, wait, pendingStop_);

@@ -13,7 +13,6 @@
 #include <exception>
 
 #include "platform/stop_signal.h"
-#include "platform/terminal.h"
 
 namespace vand {
 
@@ -58,24 +57,12 @@ void GiveBack() {
   tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
 }
 
-void TakeDefaultAction(int sig) {
-  struct sigaction dfl{};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
-}
-
 void OnStopSignal(int sig) {
   const int savedErrno = errno;
   if (stop_signal::Note(sig) != 0) {
     // Asked twice: the program is not getting to its next wait, so leave now.
     GiveBack();
-    TakeDefaultAction(sig);
+    terminal_signals::TakeDefaultAction(sig);
     return;
   }
   Wake();
@@ -84,7 +71,7 @@ void OnStopSignal(int sig) {
 
 void OnFatalSignal(int sig) {
   GiveBack();
-  TakeDefaultAction(sig);
+  terminal_signals::TakeDefaultAction(sig);
 }
 
 void OnResize(int) {
@@ -110,7 +97,7 @@ void OnSuspend(int sig) {
     WriteOnce(gLeave, gLeaveLength);
     tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
   }
-  TakeDefaultAction(sig);  // stops here until fg
+  terminal_signals::TakeDefaultAction(sig);  // stops here until fg
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnSuspend;
@@ -137,6 +124,20 @@ void CopyInto(char (&to)[256], std::size_t& length, std::string_view from) {
 }  // namespace
 
 namespace terminal_signals {
+
+// Inside its own handler the signal is blocked, so it is let through before it is raised:
+// the default action then takes place at once, not when the handler returns.
+void TakeDefaultAction(int sig) {
+  struct sigaction dfl{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+}
 
 void Install() {
   if (gWakePipe[0] < 0 && pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) gWakePipe[0] = gWakePipe[1] = -1;

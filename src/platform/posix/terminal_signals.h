@@ -35,4 +35,8 @@ void Disarm();
 // about `patienceMs` milliseconds is dropped. For the way out, where nothing may hang.
 void WriteBestEffort(int fd, std::string_view bytes, int patienceMs);
 
+// Ends the program (or stops it, for Ctrl+Z) as the signal would have without a handler
+// of the program's: the default action put back and the signal raised. Safe in a handler.
+void TakeDefaultAction(int sig);
+
 }  // namespace vand::terminal_signals

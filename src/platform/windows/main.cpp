@@ -18,23 +18,20 @@
 #include "core/startup.h"
 #include "platform/clock.h"
 #include "platform/data_lookup.h"
+#include "platform/environment.h"
 #include "platform/windows/console_terminal.h"
 #include "platform/windows/spooler_printer.h"
 
 namespace {
 
-std::optional<std::string> Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::nullopt : std::optional<std::string>(value);
-}
-
 // The locale variables where they are set (a POSIX shell, wine), else the language of
 // the user's Windows.
 bool Russian() {
-  std::optional<std::string> lang = Variable("LANG");
-  if (!Variable("LC_ALL") && !Variable("LC_MESSAGES") && !lang && PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN)
-    lang = "ru_RU.UTF-8";
-  return vand::RussianMessages(Variable("LC_ALL"), Variable("LC_MESSAGES"), lang);
+  const std::optional<std::string> all = vand::EnvironmentValue("LC_ALL");
+  const std::optional<std::string> messages = vand::EnvironmentValue("LC_MESSAGES");
+  std::optional<std::string> lang = vand::EnvironmentValue("LANG");
+  if (!all && !messages && !lang && PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN) lang = "ru_RU.UTF-8";
+  return vand::RussianMessages(all, messages, lang);
 }
 
 // The texts are UTF-8; a console shows them as such while they are written.
@@ -76,7 +73,7 @@ int main(int argc, char** argv) {
     vand::SystemClock clock;
     vand::SpoolerPrinter printer;
     vand::Session session(screen, clock, printer);
-    session.machine.dataFiles = vand::SystemDataFiles();
+    session.state.dataFiles = vand::SystemDataFiles();
     farewell = vand::RunProgram(session).farewell;
   } catch (const vand::StopRequested&) {
     status = 1;

@@ -1,19 +1,9 @@
-// The clock of a Windows machine: the steady clock, real sleeps, the local time of day.
+// The local time of day on a Windows machine.
 #include <windows.h>
-
-#include <thread>
 
 #include "platform/clock.h"
 
 namespace vand {
-
-Clock::Duration SystemClock::Now() {
-  return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now().time_since_epoch());
-}
-
-void SystemClock::Sleep(Duration d) {
-  if (d.count() > 0) std::this_thread::sleep_for(d);
-}
 
 double SystemClock::SecondsSinceMidnight() {
   SYSTEMTIME t{};

@@ -435,22 +435,6 @@ int ReplaceOnce(const std::string& path, std::string_view bytes, const OwnFiles&
 
 }  // namespace
 
-FileHandle::~FileHandle() { Close(); }
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-void FileHandle::Adopt(int fd) {
-  Close();
-  fd_ = fd;
-}
-
 int FileHandle::Close() {
   if (fd_ < 0) return 0;
   const int r = ::_close(fd_);

@@ -231,7 +231,7 @@ struct WindowToneTest : ::testing::Test {
   std::vector<std::int16_t> Samples() {
     const std::string bytes = dir.Read("speaker.raw");
     std::vector<std::int16_t> s(bytes.size() / 2);
-    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    if (!s.empty()) std::memcpy(s.data(), bytes.data(), s.size() * 2);
     return s;
   }
   test::TempDir dir;

@@ -2,7 +2,7 @@
 // console turns the console API into terminal sequences, read back through libvterm.
 // Wine's console is not a real Windows console: it cannot be resized from the program
 // (the 80 x 25 notice and the resize repaint are left to the backend's own seams in
-// tests/windows/console_test.cpp), has no speaker, and no printer unless one is set up.
+// tests/windows/console_test.cpp), has no speaker, and no printer: its prefix knows none.
 
 #include <gtest/gtest.h>
 
@@ -78,11 +78,8 @@ TEST_F(WineE2e, AConsultationSavedWithHelpAndF10EndsThroughTheClosingDrawing) {
   EXPECT_TRUE(EndsAs(pty.WaitExit(20s), Exit::Code(0)));
 }
 
-// Printing that arrives is not proven under wine here: wine's spooler reaches CUPS through
-// the system's libcups, but a job to the private scheduler of the printing tests (a cupsd
-// on a Unix socket, as root) has not yet been made to arrive from the wine prefix, so only
-// the way without a printer is tested end to end; the print's wait and the cancelling of a
-// job given up are tested through the spooling's seam among the Windows unit tests.
+// A print that arrives is in wine_print_e2e_test.cpp; the print's wait and the cancelling
+// of a job given up are tested through the spooling's seam among the Windows unit tests.
 TEST_F(WineE2e, PrintingWithoutAPrinterIsExplainedAndTheResultsAreKept) {
   Start();
   keys.print = true;
