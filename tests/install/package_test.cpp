@@ -75,7 +75,7 @@ TEST(Package, BuiltCleanCompleteAndReproducible) {
 
   const CommandResult control = RunCommand("dpkg-deb --field " + deb + " Version Depends Recommends Suggests Section");
   for (const char* field : {"Version: " VAND_PROJECT_VERSION "\n", "Recommends: cups-client | cups-bsd, libsdl2-2.0-0\n",
-                            "Suggests: cups\n", "Section: science\n", "libncursesw6", "libc6"})
+                            "Suggests: cups\n", "Section: science\n", "libtinfo6", "libc6"})
     EXPECT_NE(control.out.find(field), std::string::npos) << field << "\n" << control.out;
   // The window's library is recommended, not needed: the terminal program runs without it.
   EXPECT_EQ(control.out.find("Depends: libsdl2"), std::string::npos) << control.out;
