@@ -7,8 +7,8 @@ add_library(vand_terminal_limit STATIC ${CMAKE_SOURCE_DIR}/bench/terminal_limit.
 target_include_directories(vand_terminal_limit PUBLIC ${CMAKE_SOURCE_DIR}/bench)
 target_link_libraries(vand_terminal_limit PUBLIC vand_pty_support)
 
-add_executable(vandorisema_bench ${CMAKE_SOURCE_DIR}/bench/bench.cpp)
-target_link_libraries(vandorisema_bench PRIVATE vand_terminal_limit vand_pty_support)
+add_executable(vandorisema_bench ${CMAKE_SOURCE_DIR}/bench/bench.cpp ${CMAKE_SOURCE_DIR}/tests/support/x_session.cpp)
+target_link_libraries(vandorisema_bench PRIVATE vand_terminal_limit vand_pty_support PkgConfig::X11)
 target_compile_definitions(vandorisema_bench PRIVATE
   VAND_BINARY="$<TARGET_FILE:vandorisema>"
   VAND_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -33,12 +33,14 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "output/labels.h"
 #include "text/cp866.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "support/x_session.h"
 #include "terminal_limit.h"
 
 namespace vand::bench {
@@ -228,6 +230,7 @@ enum Figure {
   kFirstScreen, kMove, kEnd, kHome, kPageDown, kQueued, kRepaint, kRepaintBack, kClosing,
   kLatencyMedian, kLatencyP99,
   kIdleMs, kSaverMs, kSaverPercent, kClosingMs, kSaverWakeups,
+  kWindowIdleMs, kWindowIdleWakeups, kWindowSaverPercent, kWindowSaverWakeups,
   kPeakMb, kFigureCount
 };
 
@@ -396,6 +399,46 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
 
 // ---- the table ----
 
+// The program in its window on a private X display: processor time and wakeups while it
+// waits for a key, and in its screen saver, as for the terminal.
+void MeasureWindow(const std::filesystem::path& dir, Column& column) {
+  test::XvfbServer xvfb;
+  if (xvfb.Display().empty()) {
+    column.notes.push_back("window not measured: no Xvfb");
+    return;
+  }
+  test::WindowProgram window(dir, xvfb.Display());
+  if (!window.WaitForWindow(10s)) HarnessError("the window did not open");
+  if (!window.WaitForText("Когда прочтете", 10s)) HarnessError("the window shows no title screen");
+  window.Key("space");
+  if (!window.WaitForText("Выбеpите возpаст", 10s)) HarnessError("the window shows no age list");
+  std::this_thread::sleep_for(kSaverSettle);
+  auto measure = [&](Ms span, double& ms, double& wakeups, double& seconds) {
+    const double cpu = ProcessorMs(window.Pid());
+    const double switches = ContextSwitches(window.Pid());
+    const auto start = SteadyClock::now();
+    std::this_thread::sleep_for(span);
+    seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    ms = ProcessorMs(window.Pid()) - cpu;
+    wakeups = ContextSwitches(window.Pid()) - switches;
+  };
+  double ms = 0, wakeups = 0, seconds = 0;
+  measure(kKeyWait, ms, wakeups, seconds);
+  column.value[kWindowIdleMs] = ms;
+  column.value[kWindowIdleWakeups] = wakeups;
+  window.Key("F2");
+  if (!window.WaitFor([](const test::WindowProgram& w) { return !w.Find("Выбеpите возpаст").has_value(); }, 10s))
+    HarnessError("F2 opened no screen saver in the window");
+  std::this_thread::sleep_for(kSaverSettle);
+  measure(kSaverSpan, ms, wakeups, seconds);
+  column.value[kWindowSaverPercent] = ms / 10.0 / seconds;
+  column.value[kWindowSaverWakeups] = wakeups / seconds;
+  window.Key("space");
+  window.Key("Escape");
+  window.Signal(SIGTERM);
+  window.WaitExit(5s);
+}
+
 struct Row {
   Figure figure;
   const char* text;
@@ -403,6 +446,7 @@ struct Row {
   std::optional<double> target;  // at most this
   bool notAbovePeers;            // and no more than any peer's figure
   const char* targetText;
+  std::optional<Figure> notAbove = std::nullopt;  // and no more than this figure of the same program
 };
 
 // Pads to `width` characters (UTF-8 counted by code point).
@@ -437,6 +481,11 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
       {kSaverPercent, "  the same, % of one core", "%.2f", 0.5, false, "<= 0.5"},
       {kSaverWakeups, "wakeups a second in the saver", "%.0f", 60, false, "<= 60"},
       {kClosingMs, "processor during the closing drawing, ms", "%.1f", std::nullopt, false, ""},
+      {kWindowIdleMs, "window: processor over a 5 s key wait, ms", "%.2f", 0.5, false, "~0"},
+      {kWindowIdleWakeups, "window: wakeups over a 5 s key wait", "%.0f", 0, false, "0"},
+      {kWindowSaverPercent, "window: saver, % of one core", "%.2f", std::nullopt, false, "<= terminal", kSaverPercent},
+      {kWindowSaverWakeups, "window: wakeups a second in the saver", "%.0f", std::nullopt, false, "<= terminal",
+       kSaverWakeups},
       {kPeakMb, "peak memory (VmHWM), MB", "%.2f", std::nullopt, true, "<= peers"},
   };
   auto text = [](std::optional<double> v, const char* format) {
@@ -459,9 +508,10 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
     line += " " + Pad(noFloor ? std::string("not found") : text(first.limit[row.figure], "%.0f"), kWidth, true);
     line += "  " + Pad(row.targetText, 14, false);
     const std::optional<double> ours = columns[0].value[row.figure];
-    if (row.target || row.notAbovePeers) {
+    if (row.target || row.notAbovePeers || row.notAbove) {
       bool met = ours.has_value();
       if (met && row.target) met = *ours <= *row.target;
+      if (met && row.notAbove) met = columns[0].value[*row.notAbove] && *ours <= *columns[0].value[*row.notAbove];
       if (met && row.notAbovePeers) {
         for (std::size_t i = oursCount; i < columns.size(); ++i) {
           if (columns[i].value[row.figure]) met = met && *ours <= *columns[i].value[row.figure];
@@ -475,7 +525,12 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
   std::printf("\nThe program's figures are in its first column; the limit is the least found for the\n"
               "program's own change of screen (bench/terminal_limit.cpp), proven on a terminal emulator.\n"
               "\"—\": not measured, or not offered by that program; \"not found\": the search found no\n"
-              "sequence as short as the program's own, so it gives no floor there.\n");
+              "sequence as short as the program's own, so it gives no floor there.\n"
+              "The limit's rules: it starts from the cursor where the terminal has it and from any\n"
+              "colour on a screen the program drew; a cell counts as it shows, reverse video over two\n"
+              "colours being the two swapped (SGR 7/27 or the colours); moves are CUP, VPA, CHA, the\n"
+              "relative ones, CR, BS, LF, reverse index (ESC M) and tabs (HT, CHT, CBT) at the default\n"
+              "stops every 8 columns; blanks may be erased (ECH, EL) or the screen cleared (ED 2).\n");
 
   // Each program draws screens of its own: its figures beside the limit for its own changes.
   std::printf("\nEach program's bytes / the limit for the same change of its own screen:\n");
@@ -574,6 +629,7 @@ int Main(int argc, char** argv) {
     gSubject = subject.name;
     try {
       MeasureSubject(subject, dir.Path(), column);
+      if (subject.ours) MeasureWindow(dir.Path(), column);
     } catch (const std::exception& e) {
       column.failure = std::string(e.what()).substr(0, std::string(e.what()).find('\n'));
       std::fprintf(stderr, "%s: %s\n", subject.name.c_str(), e.what());

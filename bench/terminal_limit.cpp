@@ -6,14 +6,17 @@
 // UTF-8, or an erase that leaves it blank), and the cursor moves and colour changes that
 // put each of them in its place and colour. How it is counted:
 //
-// - A cell differs when its character, colours or attributes differ; for a blank without
-//   underline or reverse only the background counts (its foreground shows nowhere).
+// - A cell differs when its character, colours or attributes differ as they show: reverse
+//   video over two colours is the two swapped, so either way of drawing it counts; for a
+//   blank without underline only the background it shows counts (its foreground shows
+//   nowhere).
 // - Between two cells the program may move the cursor or write the cells in between
 //   again (a written character moves the cursor one on, and past the last column onto
 //   the next row). A move costs the shortest of the sequences xterm understands: cursor
 //   address (CUP, with the row or column left out where it is 1), row or column address
-//   (VPA, CHA), relative moves (CUU, CUD, CUF, CUB, CNL, CPL, CHT, CBT), and the one-byte
-//   CR, BS, HT and LF (a program can switch off the CR that the line discipline adds to
+//   (VPA, CHA), relative moves (CUU, CUD, CUF, CUB, CNL, CPL, CHT, CBT), reverse index
+//   (RI, ESC M, a row up), and the one-byte CR, BS, HT and LF (tabs at the default stops,
+//   every 8 columns) (a program can switch off the CR that the line discipline adds to
 //   LF), in any combination of a vertical and a horizontal part; each table comes from a
 //   shortest-path search over single steps.
 // - A colour change is one SGR sequence with the fewest parameters: the ones that change
@@ -25,8 +28,9 @@
 //   whole screen may be cleared (ED 2) in the background of any colour used, the
 //   terminal's default among them (which leaves a centred screen's margins done).
 // - On a fresh terminal a program starts from its default colour with the cursor at the
-//   top left. On a screen the program drew itself it may have left the colour and the
-//   (hidden) cursor wherever suits the next change best, so both are free there. After
+//   top left. On a screen the program drew itself it may have left the colour wherever
+//   suits the next change best, so that is free there; the cursor starts where the
+//   terminal has it (hidden or not), as the program left it. After
 //   a resize the program cannot know what the terminal kept, so every cell counts as
 //   differing, and the cursor is unknown: the first move must address it. Changing to
 //   or from the alternate screen (DECSET 47) or the cursor's visibility (DECTCEM) costs
@@ -86,9 +90,19 @@ bool SamePen(const ScreenCell& a, const ScreenCell& b) {
 
 bool LooseBlank(const ScreenCell& c) { return c.text == " " && !c.underline && !c.reverse; }
 
+// What a cell shows: reverse video over two colours is the two swapped.
+ScreenCell Seen(ScreenCell c) {
+  if (c.reverse && !c.fg.isDefault && !c.bg.isDefault) {
+    std::swap(c.fg, c.bg);
+    c.reverse = false;
+  }
+  return c;
+}
+
 bool LooksSame(const ScreenCell& a, const ScreenCell& b) {
-  if (LooseBlank(a) && LooseBlank(b)) return SameColor(a.bg, b.bg);
-  return a.text == b.text && SamePen(a, b);
+  const ScreenCell sa = Seen(a), sb = Seen(b);
+  if (LooseBlank(sa) && LooseBlank(sb)) return SameColor(sa.bg, sb.bg);
+  return a.text == b.text && SamePen(sa, sb);
 }
 
 std::string ColorParam(const Color& c, bool background) {
@@ -198,9 +212,18 @@ class Limit {
     pens_.push_back(before.pen);
     pens_.back().text.clear();
     for (const ScreenCell& c : after.cells) {
-      if (std::none_of(pens_.begin(), pens_.end(), [&c](const ScreenCell& p) { return SamePen(p, c); })) {
-        pens_.push_back(c);
-        pens_.back().text.clear();
+      // Each pen, and its twin in reverse video where it has two colours of its own.
+      ScreenCell twin = c;
+      twin.text.clear();
+      std::swap(twin.fg, twin.bg);
+      twin.reverse = !twin.reverse;
+      const bool hasTwin = !c.fg.isDefault && !c.bg.isDefault;
+      for (const ScreenCell* pen : {&c, hasTwin ? static_cast<const ScreenCell*>(&twin) : nullptr}) {
+        if (pen == nullptr) continue;
+        if (std::none_of(pens_.begin(), pens_.end(), [pen](const ScreenCell& p) { return SamePen(p, *pen); })) {
+          pens_.push_back(*pen);
+          pens_.back().text.clear();
+        }
       }
     }
     const std::size_t n = pens_.size();
@@ -212,14 +235,14 @@ class Limit {
     for (int i = 0; i < cells_; ++i) {
       const ScreenCell& c = after.cells[static_cast<std::size_t>(i)];
       for (std::size_t t = 0; t < n; ++t) {
-        const ScreenCell& p = pens_[t];
-        const bool fits = LooseBlank(c) ? SameColor(p.bg, c.bg) && !p.underline && !p.reverse : SamePen(p, c);
+        const ScreenCell sp = Seen(pens_[t]), sc = Seen(c);
+        const bool fits = LooseBlank(sc) ? SameColor(sp.bg, sc.bg) && !sp.underline && !sp.reverse : SamePen(sp, sc);
         if (fits) compatible_[static_cast<std::size_t>(i)].push_back(static_cast<int>(t));
       }
     }
     unknown_ = before.unknown || before.rows != rows_ || before.cols != cols_;
     freePen_ = before.leftByProgram;
-    cursor_ = unknown_ ? kNowhere : before.leftByProgram ? kAnywhere : Cell(before.cursor.row - 1, before.cursor.col - 1);
+    cursor_ = unknown_ ? kNowhere : Cell(before.cursor.row - 1, before.cursor.col - 1);
     if (before.altScreen != after.altScreen) modes_ += after.altScreen ? "\x1b[?47h" : "\x1b[?47l";
     if (before.cursorVisible != after.cursorVisible) modes_ += after.cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
   }
@@ -335,7 +358,8 @@ class Limit {
   bool Erasable(int cell, int pen) const {
     const ScreenCell& c = after_.cells[static_cast<std::size_t>(cell)];
     const ScreenCell& p = pens_[static_cast<std::size_t>(pen)];
-    return LooseBlank(c) && SameColor(p.bg, c.bg) && !p.reverse;
+    // Erased cells take the background, never reverse video.
+    return LooseBlank(Seen(c)) && SameColor(p.bg, Seen(c).bg) && !p.reverse;
   }
 
   // State (k, pen): every differing cell up to k sent, the last one written being k, in

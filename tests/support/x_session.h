@@ -70,6 +70,7 @@ class WindowProgram {
   // Waits for the window to be mapped; false when it does not come.
   bool WaitForWindow(milliseconds timeout);
   const std::string& WindowId() const { return windowId_; }
+  pid_t Pid() const { return pid_; }
   int Left() const { return left_; }
   int Top() const { return top_; }
   int Width() const { return width_; }
