@@ -41,6 +41,7 @@ struct WindowUnavailable : std::runtime_error {
   X(SDL_LogSetOutputFunction)      \
   X(SDL_GetWindowSurface)          \
   X(SDL_UpdateWindowSurface)       \
+  X(SDL_UpdateWindowSurfaceRects)  \
   X(SDL_LockSurface)               \
   X(SDL_UnlockSurface)             \
   X(SDL_MapRGB)                    \

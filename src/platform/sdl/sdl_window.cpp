@@ -144,6 +144,10 @@ struct SdlWindow::State {
   SdlLibrary sdl;
   SDL_Window* window = nullptr;
   Picture picture{};
+  // What the window shows, where it is known: after a resize or an exposure it is drawn
+  // whole again.
+  Picture shown{};
+  bool shownKnown = false;
   std::deque<TermKey> pending;
   bool suppressText = false;  // the key just pressed was taken whole; its text, if any, is not typed
   SDL_AudioDeviceID audio = 0;
@@ -271,7 +275,10 @@ namespace {
 
 // The picture into the window's surface, scaled and centred on black. Returns false when
 // the window has no surface (a display that went away).
-bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture) {
+// Shows the picture in the window. Given what the window shows already (`shown`), only
+// the rows that changed are drawn and sent to the display, and nothing at all where none
+// did; `shown` then holds the picture.
+bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture, Picture* shown = nullptr) {
   SDL_Surface* surface = sdl.SDL_GetWindowSurface(window);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
   const int bpp = surface->format->BytesPerPixel;
@@ -289,9 +296,20 @@ bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture) {
   const bool tooSmall = surface->w < kPictureWidth || surface->h < kPictureHeight;
   const std::vector<std::uint8_t> notice = tooSmall ? NoticePicture(surface->w, surface->h) : std::vector<std::uint8_t>{};
   std::vector<std::uint32_t> row(static_cast<std::size_t>(surface->w));
+  std::vector<SDL_Rect> changed;
   for (int y = 0; y < surface->h; ++y) {
     const int py = y - place.top;
     const int sy = py >= 0 ? py / place.scale : -1;
+    if (shown != nullptr && !tooSmall) {
+      const bool same = sy < 0 || sy >= kPictureHeight ||
+                        std::memcmp(&picture[sy * kPictureWidth], &(*shown)[sy * kPictureWidth], kPictureWidth) == 0;
+      if (same) continue;
+      if (!changed.empty() && changed.back().y + changed.back().h == y) {
+        ++changed.back().h;
+      } else {
+        changed.push_back({0, y, surface->w, 1});
+      }
+    }
     if (tooSmall) {
       for (int x = 0; x < surface->w; ++x) row[x] = colour[notice[static_cast<std::size_t>(y) * surface->w + x]];
     } else if (sy < 0 || sy >= kPictureHeight) {
@@ -317,7 +335,13 @@ bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture) {
     }
   }
   if (SDL_MUSTLOCK(surface)) sdl.SDL_UnlockSurface(surface);
-  sdl.SDL_UpdateWindowSurface(window);
+  if (shown != nullptr && !tooSmall) {
+    if (!changed.empty())
+      sdl.SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+  } else {
+    sdl.SDL_UpdateWindowSurface(window);
+  }
+  if (shown != nullptr) *shown = picture;
   return true;
 }
 
@@ -325,7 +349,12 @@ bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture) {
 
 void SdlWindow::Present(const DisplayState& display) {
   DrawPicture(display, s_->picture);
-  Show(s_->sdl, s_->window, s_->picture);
+  if (s_->shownKnown) {
+    Show(s_->sdl, s_->window, s_->picture, &s_->shown);
+  } else if (Show(s_->sdl, s_->window, s_->picture)) {
+    s_->shown = s_->picture;
+    s_->shownKnown = true;
+  }
 }
 
 std::optional<TermKey> SdlWindow::ReadKey(bool wait) {
@@ -388,8 +417,10 @@ std::optional<TermKey> SdlWindow::NextKey(std::optional<std::chrono::steady_cloc
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw StopRequested(0);
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-            e.window.event == SDL_WINDOWEVENT_RESTORED)
-          Show(sdl, s_->window, s_->picture);
+            e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          s_->shownKnown = Show(sdl, s_->window, s_->picture);
+          s_->shown = s_->picture;
+        }
         break;
       case SDL_KEYDOWN:
         if (const auto key = KeyOfScancode(e.key.keysym.scancode, e.key.keysym.mod)) {
@@ -450,7 +481,8 @@ void SdlWindowProbe::Resize(SdlWindow& window, int width, int height) {
   s_->sdl.SDL_SetWindowSize(s_->window, width, height);
   // The window system answers with its events; take them as a wait would.
   s_->sdl.SDL_PumpEvents();
-  Show(s_->sdl, s_->window, s_->picture);
+  s_->shownKnown = Show(s_->sdl, s_->window, s_->picture);
+  s_->shown = s_->picture;
 }
 
 }  // namespace vand
