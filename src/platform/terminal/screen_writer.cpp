@@ -412,7 +412,19 @@ void ScreenWriter::Repaint(std::string& out, const ShownScreen& screen, bool hom
   const SentColour& blankLook = plan_.For(blank.fg, blank.bg);
   const std::string clear = home ? caps_.clear : caps_.clear.substr(caps_.home.size());
   if (termRows_ == kRows && termColumns_ == kColumns && caps_.backColourErase && !blankLook.reverse) {
-    out += PenChange(blankLook, true);
+    // The clear takes only the background: the foreground is that of the text most cells
+    // show over it, so that the text after needs no change of colour.
+    SentColour erasePen = blankLook;
+    std::array<int, 256> text{};
+    int bestCount = 0;
+    for (const ShownCell& c : screen) {
+      const SentColour& look = plan_.For(c.fg, c.bg);
+      if (IsBlank(c) || look.fg < 0 || look.fg > 255 || look.bg != blankLook.bg || look.reverse ||
+          look.bold != blankLook.bold)
+        continue;
+      if (++text[static_cast<std::size_t>(look.fg)] > bestCount) bestCount = text[static_cast<std::size_t>(look.fg)], erasePen.fg = look.fg;
+    }
+    out += PenChange(erasePen, true);
     out += clear;
     sent_.fill(blank);
     valid_.fill(true);
