@@ -148,6 +148,10 @@ struct SdlWindow::State {
   // whole again.
   Picture shown{};
   bool shownKnown = false;
+  // The text display the picture was last drawn from.
+  TextPage drawnPage{};
+  DisplayState drawn{};
+  bool drawnKnown = false;
   std::deque<TermKey> pending;
   bool suppressText = false;  // the key just pressed was taken whole; its text, if any, is not typed
   SDL_AudioDeviceID audio = 0;
@@ -348,7 +352,13 @@ bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture, Picture* 
 }  // namespace
 
 void SdlWindow::Present(const DisplayState& display) {
-  DrawPicture(display, s_->picture);
+  DrawPicture(display, s_->picture, s_->drawnKnown ? &s_->drawn : nullptr);
+  s_->drawnKnown = display.mode == DisplayMode::Text && display.text != nullptr;
+  if (s_->drawnKnown) {
+    s_->drawnPage = *display.text;
+    s_->drawn = display;
+    s_->drawn.text = &s_->drawnPage;
+  }
   if (s_->shownKnown) {
     Show(s_->sdl, s_->window, s_->picture, &s_->shown);
   } else if (Show(s_->sdl, s_->window, s_->picture)) {

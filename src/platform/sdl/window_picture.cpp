@@ -17,7 +17,7 @@ constexpr int kCursorFirstLine = 13, kCursorLastLine = 14;
 
 }  // namespace
 
-void DrawPicture(const DisplayState& display, Picture& picture) {
+void DrawPicture(const DisplayState& display, Picture& picture, const DisplayState* before) {
   if (display.mode == DisplayMode::Graphics) {
     if (!display.graphics) {
       picture.fill(0);
@@ -38,6 +38,10 @@ void DrawPicture(const DisplayState& display, Picture& picture) {
       const Glyph& glyph = kWindowFont[cell.ch];
       const std::uint8_t fg = cell.fg & 15, bg = cell.bg & 7;
       const bool cursor = display.cursorVisible && display.cursorRow == r + 1 && display.cursorColumn == c + 1;
+      if (before != nullptr && before->mode == DisplayMode::Text && before->text) {
+        const bool hadCursor = before->cursorVisible && before->cursorRow == r + 1 && before->cursorColumn == c + 1;
+        if ((*before->text)[r * kColumns + c] == cell && hadCursor == cursor) continue;
+      }
       for (int line = 0; line < kGlyphHeight; ++line) {
         std::uint8_t bits = glyph[line];
         if (cursor && line >= kCursorFirstLine && line <= kCursorLastLine) bits = 0xFF;

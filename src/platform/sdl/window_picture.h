@@ -18,8 +18,10 @@ inline constexpr int kPictureHeight = 400;
 using Picture = std::array<std::uint8_t, kPictureWidth * kPictureHeight>;
 
 // Draws the display into the picture. Backgrounds 8..15 show as the dark eight; a shown
-// cursor is the underline of its cell in the cell's foreground; nothing blinks.
-void DrawPicture(const DisplayState& display, Picture& picture);
+// cursor is the underline of its cell in the cell's foreground; nothing blinks. `before`:
+// the text display the picture holds already, so that only the cells that differ from it
+// are drawn; none draws them all.
+void DrawPicture(const DisplayState& display, Picture& picture, const DisplayState* before = nullptr);
 
 // The picture scaled by a whole multiple (at least 1) as large as fits, centred (a window
 // smaller than the picture shows the notice instead).
