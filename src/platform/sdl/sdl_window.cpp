@@ -21,13 +21,14 @@
 
 #include <SDL_syswm.h>
 
-#include "text/cp866.h"
+#include "platform/posix/terminal_signals.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window_probe.h"
-#include "platform/stop_signal.h"
-#include "text/vga_palette.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_picture.h"
+#include "platform/stop_signal.h"
+#include "text/cp866.h"
+#include "text/vga_palette.h"
 
 namespace vand {
 
@@ -46,8 +47,7 @@ void OnWindowStop(int sig) {
   }
   if (stop_signal::Note(sig) != 0) {
     // Asked twice: the program is not getting to its next wait, so leave now.
-    signal(sig, SIG_DFL);
-    raise(sig);
+    terminal_signals::TakeDefaultAction(sig);
     return;
   }
 }

@@ -1,7 +1,6 @@
 #include "platform/terminal/curses_terminal.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,11 +36,6 @@ CursesTerminal::CursesTerminal() : s_(std::make_unique<State>()) {
 CursesTerminal::~CursesTerminal() { Restore(); }
 
 void CursesTerminal::Restore() { s_->setup.Restore(); }
-
-void CursesTerminal::RaiseDefault(int sig) {
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
 
 void CursesTerminal::Present(const DisplayState& display) {
   s_->last = display;

@@ -27,9 +27,6 @@ class CursesTerminal final : public Terminal {
   // Gives the terminal back now (normal screen, cursor, modes); safe to call twice.
   void Restore();
 
-  // Re-raises a stop signal with its default action once the terminal is back.
-  static void RaiseDefault(int sig);
-
  private:
   struct State;
   // The next key, waiting until `deadline` (steady clock); none means no wait at all,
