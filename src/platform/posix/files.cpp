@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/before_write_hook.h"
 #include "platform/paths.h"
 #include "platform/terminal.h"
 
@@ -193,15 +194,6 @@ int LookAtEntry(int dirFd, const std::string& base, const std::vector<Identity>&
     isOwn = Contains(own, {dir.st_dev, dir.st_ino, base});
   }
   return 0;
-}
-
-std::function<void()>& BeforeWriteHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-
-void RunBeforeWriteHook() {
-  if (BeforeWriteHook()) BeforeWriteHook()();
 }
 
 int PWriteAll(int fd, std::string_view bytes) {
@@ -532,7 +524,6 @@ bool ReachesAnyOf(const std::string& path, std::span<const std::string> files) {
   return !it.empty() && Contains(own, it.front());
 }
 
-void SetBeforeWriteHook(std::function<void()> hook) { BeforeWriteHook() = std::move(hook); }
 
 int ProcessId() { return static_cast<int>(::getpid()); }
 

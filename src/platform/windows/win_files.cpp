@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/before_write_hook.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "platform/windows/win_errors.h"
@@ -268,15 +269,6 @@ int LookAtEntry(const std::wstring& target, const OwnFiles& own, Entry& entry) {
   return 0;
 }
 
-std::function<void()>& BeforeWriteHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-
-void RunBeforeWriteHook() {
-  if (BeforeWriteHook()) BeforeWriteHook()();
-}
-
 // Writes over a file that must keep its identity, so that the old sheet survives a
 // failure: the space for the new one is taken first, the old content is kept and put
 // back if the write fails. The file opened is looked at before its first byte.
@@ -527,7 +519,6 @@ bool ReachesAnyOf(const std::string& path, std::span<const std::string> files) {
   return own.HoldsName(target);
 }
 
-void SetBeforeWriteHook(std::function<void()> hook) { BeforeWriteHook() = std::move(hook); }
 
 int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
 
