@@ -231,17 +231,22 @@ TEST_F(Files, AWritableFileInAProtectedDirectoryIsWrittenInPlace) {
   EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
 }
 
-// The file-size limit stands for a full disk; it binds root too. The old file stays as
-// it was and no temporary file is left.
-TEST_F(Files, AFullDiskLeavesTheOldFileIntact) {
-  dir.Write("old.txt", "previous");
-  fs::permissions(dir / "old.txt", static_cast<fs::perms>(0600));
-  const int result = InChild([] {
+// A save of `name` in a child under a file-size limit of 500 bytes, which stands for a
+// full disk (it binds root too); the save's error number.
+int SaveErrorOnAFullDisk(const char* name) {
+  return InChild([name] {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{500, 500};
     setrlimit(RLIMIT_FSIZE, &limit);
-    return SaveError("old.txt");
+    return SaveError(name);
   });
+}
+
+// The old file stays as it was and no temporary file is left.
+TEST_F(Files, AFullDiskLeavesTheOldFileIntact) {
+  dir.Write("old.txt", "previous");
+  fs::permissions(dir / "old.txt", static_cast<fs::perms>(0600));
+  const int result = SaveErrorOnAFullDisk("old.txt");
   EXPECT_EQ(result, 61);  // "Disk full"
   EXPECT_EQ(dir.Read("old.txt"), "previous");
   EXPECT_EQ(ModeOf(dir / "old.txt"), 0600u);
@@ -427,12 +432,7 @@ TEST_F(Files, AReplacedFileKeepsItsAclAndExtendedAttributes) {
 TEST_F(Files, AFailedWriteInPlaceLeavesTheOldContent) {
   dir.Write("h1", "previous");
   fs::create_hard_link(dir / "h1", dir / "h2");
-  const int result = InChild([] {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{500, 500};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    return SaveError("h1");
-  });
+  const int result = SaveErrorOnAFullDisk("h1");
   EXPECT_EQ(result, 61);  // "Disk full"
   EXPECT_EQ(dir.Read("h1"), "previous");
   EXPECT_EQ(dir.Read("h2"), "previous");
