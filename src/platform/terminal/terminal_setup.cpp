@@ -134,9 +134,12 @@ void TerminalSetup::Terminfo(std::shared_ptr<const GlyphEncoding> glyphs) {
   // character unless asked for Escape and the digit, which is how Alt+1 reaches the
   // program as F1. Asked for while the program runs, and set back (xterm's default) on
   // every way out, since leave_ is what each of them sends.
+  // The two go in one sequence, which an xterm takes mode by mode. The modes of the
+  // terminal type's own strings stay one to a sequence: some terminals (libvterm among
+  // them) take only the first mode of a sequence.
   if (Cap("smm") == "\033[?1034h") {
-    enter_ += "\033[?1036h\033[?1039h";
-    leave_ += "\033[?1036l\033[?1039l";
+    enter_ += "\033[?1036;1039h";
+    leave_ += "\033[?1036;1039l";
   }
   // No tab stops are set: another program may have left stops of its own, so the writer
   // could move by tabs only after setting them all, about 60 bytes at 80 columns, and
