@@ -15,13 +15,13 @@ void DrawClosingFigure(ProgramState& m) {
   c.SetGraphicsMode();
   auto x = [](int i) { return static_cast<int>(std::lround(2.0 * kClosingFigureX[i] + 60.0)); };
   auto y = [](int i) { return static_cast<int>(std::lround(150.0 - 2.0 * kClosingFigureY[i])); };
-  // A line a millisecond, as always; but the screen is sent 30 times a second, each time
+  // A line a millisecond, as always; but the screen is sent under 30 times a second, each time
   // with all the lines drawn since: the figure grows as smoothly to the eye, and a cell
   // that one frame leaves half drawn is sent again half as often. The frames fall on the
   // lines of the figure, not on how long a sleep happened to take, so that the drawing
   // sends the same frames every time and ends when its last line is due.
   Clock& clock = c.GetClock();
-  constexpr int kLinesAFrame = 33;
+  constexpr int kLinesAFrame = 34;  // 34 ms: the first whole millisecond past 1/30 s
   const Clock::Duration start = clock.Now();
   constexpr int kLastLine = kClosingFigurePoints - 1;
   for (int i = 1; i <= kLastLine; ++i) {
