@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef NCURSES_WIDECHAR
@@ -128,8 +129,17 @@ void TerminalSetup::Terminfo(std::shared_ptr<const GlyphEncoding> glyphs) {
                                   "» не умеет ставить курсор или очищать экран; задайте TERM, например "
                                   "TERM=xterm-256color");
   }
-  leave_ = Cap("sgr0") + Cap("rmkx") + Cap("rmcup") + Cap("cnorm");
-  enter_ = Cap("smcup") + Cap("smkx") + Cap("civis");
+  std::string smcup = Cap("smcup");
+  std::string rmcup = Cap("rmcup");
+  // An xterm's alternate screen also saves the window's title and gives it back; the
+  // program never sets a title, so there is nothing to save.
+  constexpr std::string_view kSaveTitle = "\033[22;0;0t", kRestoreTitle = "\033[23;0;0t";
+  if (smcup.ends_with(kSaveTitle) && rmcup.ends_with(kRestoreTitle)) {
+    smcup.resize(smcup.size() - kSaveTitle.size());
+    rmcup.resize(rmcup.size() - kRestoreTitle.size());
+  }
+  leave_ = Cap("sgr0") + Cap("rmkx") + rmcup + Cap("cnorm");
+  enter_ = smcup + Cap("smkx") + Cap("civis");
   // An xterm (its terminfo's meta mode is DECSET 1034) sends Alt with a digit as an 8-bit
   // character unless asked for Escape and the digit, which is how Alt+1 reaches the
   // program as F1. Asked for while the program runs, and set back (xterm's default) on
