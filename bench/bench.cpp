@@ -279,6 +279,7 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   if (!pty.WaitFor(subject.firstScreenDone, kScreenTimeout)) HarnessError("no first screen", &pty);
   WaitQuiet(pty, "first screen");
   Show(pty, subject.name + ": first screen");
+  Dump(gSubject, "the first screen", pty.Transcript());
   v[kFirstScreen] = static_cast<double>(pty.BytesReceived());
   column.limit[kFirstScreen] = LimitFor(BlankTerminal(25, 80), TakeSnapshot(pty), "the first screen");
 

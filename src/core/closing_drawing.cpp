@@ -1,5 +1,6 @@
 #include "core/closing_drawing.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -14,20 +15,24 @@ void DrawClosingFigure(ProgramState& m) {
   c.SetGraphicsMode();
   auto x = [](int i) { return static_cast<int>(std::lround(2.0 * kClosingFigureX[i] + 60.0)); };
   auto y = [](int i) { return static_cast<int>(std::lround(150.0 - 2.0 * kClosingFigureY[i])); };
-  // A line a millisecond, as always; but the screen is sent 30 times a second, each time
+  // A line a millisecond, as always; but the screen is sent under 30 times a second, each time
   // with all the lines drawn since: the figure grows as smoothly to the eye, and a cell
-  // that one frame leaves half drawn is sent again half as often.
+  // that one frame leaves half drawn is sent again half as often. The frames fall on the
+  // lines of the figure, not on how long a sleep happened to take, so that the drawing
+  // sends the same frames every time and ends when its last line is due.
   Clock& clock = c.GetClock();
-  constexpr Clock::Duration kFrame = std::chrono::microseconds(33333);
-  Clock::Duration lastFrame = clock.Now() - kFrame;
-  for (int i = 1; i < kClosingFigurePoints; ++i) {
+  constexpr int kLinesAFrame = 34;  // 34 ms: the first whole millisecond past 1/30 s
+  const Clock::Duration start = clock.Now();
+  constexpr int kLastLine = kClosingFigurePoints - 1;
+  for (int i = 1; i <= kLastLine; ++i) {
     c.DrawLine(x(i - 1), y(i - 1), x(i), y(i), 2);
-    if (clock.Now() - lastFrame >= kFrame) {
-      lastFrame = clock.Now();
-      PollKeyboard(m, std::chrono::milliseconds(1));  // a key typed meanwhile is taken and ignored
-    } else {
-      clock.Sleep(std::chrono::milliseconds(1));
-    }
+    if ((i - 1) % kLinesAFrame != 0 && i != kLastLine) continue;
+    // The frame shows line i when it is due, and holds until the next frame's first line is;
+    // a key typed meanwhile is taken and ignored, without cutting the frame short.
+    const Clock::Duration due = start + std::chrono::milliseconds(std::min(i - 1 + kLinesAFrame, kLastLine));
+    do {
+      PollKeyboard(m, std::max(due - clock.Now(), Clock::Duration::zero()));
+    } while (clock.Now() < due);
   }
   WaitKey(m);
 }

@@ -6,9 +6,12 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/consultation_keys.h"
 #include "support/program_end.h"
@@ -21,8 +24,46 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kWait = 5s;
-constexpr std::string_view kAsked = "\x1b[?1036h\x1b[?1039h";
-constexpr std::string_view kSetBack = "\x1b[?1036l\x1b[?1039l";
+// Escape and the digit (1036) and the meta key as Escape (1039).
+constexpr int kAltModes[] = {1036, 1039};
+
+struct ModeChange {
+  std::size_t at;
+  int mode;
+  bool set;
+};
+
+// Every private mode a DECSET or DECRST of the output sets or resets, in whatever grouping
+// the program sends them.
+std::vector<ModeChange> ModeChanges(const std::string& out) {
+  std::vector<ModeChange> changes;
+  for (std::size_t i = out.find("\x1b[?"); i != std::string::npos; i = out.find("\x1b[?", i + 1)) {
+    std::size_t j = i + 3;
+    while (j < out.size() && ((out[j] >= '0' && out[j] <= '9') || out[j] == ';')) ++j;
+    if (j >= out.size() || (out[j] != 'h' && out[j] != 'l')) continue;
+    std::size_t p = i + 3;
+    while (p < j) {
+      const std::size_t end = std::min(out.find(';', p), j);
+      if (end > p) changes.push_back({i, std::stoi(out.substr(p, end - p)), out[j] == 'h'});
+      p = end + 1;
+    }
+  }
+  return changes;
+}
+
+// Where the output last sets (or resets) the mode.
+std::optional<std::size_t> Last(const std::string& out, int mode, bool set) {
+  std::optional<std::size_t> at;
+  for (const auto& c : ModeChanges(out))
+    if (c.mode == mode && c.set == set) at = c.at;
+  return at;
+}
+
+bool Mentions(const std::string& out, int mode) {
+  for (const auto& c : ModeChanges(out))
+    if (c.mode == mode) return true;
+  return false;
+}
 
 struct AltKeysE2e : ::testing::Test {
   void SetUp() override {
@@ -49,8 +90,10 @@ struct AltKeysWayOut : AltKeysE2e, ::testing::WithParamInterface<WayOut> {};
 TEST_P(AltKeysWayOut, AskedForWhileRunningAndSetBackAtTheEnd) {
   ASSERT_NO_FATAL_FAILURE(StartIn("xterm-256color"));
   const std::string start = pty.Transcript();
-  EXPECT_NE(start.find(kAsked), std::string::npos);
-  EXPECT_EQ(start.find(kSetBack), std::string::npos);
+  for (int mode : kAltModes) {
+    EXPECT_TRUE(Last(start, mode, true).has_value()) << mode;
+    EXPECT_FALSE(Last(start, mode, false).has_value()) << mode;
+  }
 
   // Alt+1 as the xterm now sends it: the help of the age list, as F1 brings it.
   pty.Send("\x1b" "1");
@@ -68,9 +111,12 @@ TEST_P(AltKeysWayOut, AskedForWhileRunningAndSetBackAtTheEnd) {
   }
   pty.Pump(100ms);
   const std::string end = pty.Transcript();
-  const auto setBack = end.rfind(kSetBack);
-  ASSERT_NE(setBack, std::string::npos) << GetParam().name;
-  EXPECT_EQ(end.find(kAsked, setBack), std::string::npos) << "asked for again after it was set back";
+  for (int mode : kAltModes) {
+    const auto setBack = Last(end, mode, false);
+    ASSERT_TRUE(setBack.has_value()) << GetParam().name << ' ' << mode;
+    const auto asked = Last(end, mode, true);
+    EXPECT_TRUE(!asked || *asked < *setBack) << mode << " asked for again after it was set back";
+  }
 }
 
 const WayOut kWaysOut[] = {{"TheProgramsOwnEnd", 0}, {"Sigterm", SIGTERM}, {"Sighup", SIGHUP}};
@@ -80,10 +126,8 @@ INSTANTIATE_TEST_SUITE_P(, AltKeysWayOut, ::testing::ValuesIn(kWaysOut),
 
 TEST_F(AltKeysE2e, ATerminalThatIsNoXtermIsNotAsked) {
   ASSERT_NO_FATAL_FAILURE(StartIn("screen-256color"));
-  EXPECT_EQ(pty.Transcript().find("\x1b[?1036"), std::string::npos);
-  EXPECT_EQ(pty.Transcript().find("\x1b[?1039"), std::string::npos);
   ASSERT_TRUE(EndsThroughTheClosingDrawing(pty, kWait));
-  EXPECT_EQ(pty.Transcript().find("\x1b[?1036"), std::string::npos);
+  for (int mode : kAltModes) EXPECT_FALSE(Mentions(pty.Transcript(), mode)) << mode;
 }
 
 }  // namespace

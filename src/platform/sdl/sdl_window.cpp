@@ -96,6 +96,76 @@ void PassOverStaleWakeups() {
   dlclose(x11);
 }
 
+// The changed rows of the window's surface sent to the X display without SDL's round trip:
+// SDL waits for the display's answer after each update of the surface, a second wakeup
+// for every frame of the saver. The rows are put as the surface holds them, in the
+// window's own visual, and flushed; nothing waits for an answer.
+struct XRowSender {
+  using CreateGcFn = GC (*)(Display*, Drawable, unsigned long, XGCValues*);
+  using FreeGcFn = int (*)(Display*, GC);
+  using CreateImageFn = XImage* (*)(Display*, Visual*, unsigned int, int, int, char*, unsigned int, unsigned int, int, int);
+  using PutImageFn = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int, unsigned int);
+  using FlushFn = int (*)(Display*);
+  using AttributesFn = Status (*)(Display*, Window, XWindowAttributes*);
+
+  void* x11 = nullptr;
+  Display* display = nullptr;
+  Window window = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  GC gc = nullptr;
+  FreeGcFn freeGc = nullptr;
+  CreateImageFn createImage = nullptr;
+  PutImageFn putImage = nullptr;
+  FlushFn flush = nullptr;
+
+  bool Open(Display* d, Window w) {
+    x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (x11 == nullptr) return false;
+    const auto createGc = reinterpret_cast<CreateGcFn>(dlsym(x11, "XCreateGC"));
+    const auto attributes = reinterpret_cast<AttributesFn>(dlsym(x11, "XGetWindowAttributes"));
+    freeGc = reinterpret_cast<FreeGcFn>(dlsym(x11, "XFreeGC"));
+    createImage = reinterpret_cast<CreateImageFn>(dlsym(x11, "XCreateImage"));
+    putImage = reinterpret_cast<PutImageFn>(dlsym(x11, "XPutImage"));
+    flush = reinterpret_cast<FlushFn>(dlsym(x11, "XFlush"));
+    XWindowAttributes a{};
+    if (!createGc || !attributes || !freeGc || !createImage || !putImage || !flush || !attributes(d, w, &a)) {
+      Close();
+      return false;
+    }
+    display = d, window = w, visual = a.visual, depth = a.depth;
+    gc = createGc(d, w, 0, nullptr);
+    if (gc == nullptr) Close();
+    return gc != nullptr;
+  }
+  void Close() {
+    if (gc != nullptr) freeGc(display, gc);
+    gc = nullptr;
+    if (x11 != nullptr) dlclose(x11);
+    x11 = nullptr;
+  }
+  // False where the surface is not one the display takes as it is (32 bits a pixel in
+  // the window's visual): SDL then sends it.
+  bool Send(SDL_Surface* surface, const std::vector<SDL_Rect>& rects) const {
+    if (gc == nullptr || surface->format->BitsPerPixel != 32 || depth < 24) return false;
+    XImage* image = createImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                                static_cast<char*>(surface->pixels), static_cast<unsigned>(surface->w),
+                                static_cast<unsigned>(surface->h), 32, surface->pitch);
+    if (image == nullptr) return false;
+    if (image->bits_per_pixel != 32) {
+      image->data = nullptr;
+      image->f.destroy_image(image);  // what XDestroyImage does
+      return false;
+    }
+    for (const SDL_Rect& r : rects)
+      putImage(display, window, gc, image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+    flush(display);
+    image->data = nullptr;  // the surface's own pixels
+    image->f.destroy_image(image);  // what XDestroyImage does
+    return true;
+  }
+};
+
 // SDL's and ALSA's own messages would land on the standard error of a program that
 // explains itself: a machine without sound is simply silent.
 void SayNothing(void*, int, SDL_LogPriority, const char*) {}
@@ -158,6 +228,7 @@ struct SdlWindow::State {
   bool audioTried = false;
   struct sigaction oldActions[3]{};
   void* x11 = nullptr;  // libX11 held for the x11 driver, see TakeXErrors
+  XRowSender rows;
   // A wait sleeps on the display's connection and on this pipe, which a stop signal
   // writes to; -1 where the display's connection is unknown.
   int displayFd = -1;
@@ -251,6 +322,7 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
   if (sdl.SDL_GetWindowWMInfo(s_->window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
       pipe2(s_->wake, O_NONBLOCK | O_CLOEXEC) == 0) {
     s_->displayFd = ConnectionNumber(info.info.x11.display);
+    s_->rows.Open(info.info.x11.display, info.info.x11.window);
     gWakeFd.store(s_->wake[1]);
   }
 
@@ -265,6 +337,7 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
 SdlWindow::~SdlWindow() {
   auto& sdl = s_->sdl;
   if (s_->audio) sdl.SDL_CloseAudioDevice(s_->audio);
+  s_->rows.Close();
   if (s_->window) sdl.SDL_DestroyWindow(s_->window);
   sdl.SDL_Quit();
   if (s_->x11) dlclose(s_->x11);
@@ -282,7 +355,8 @@ namespace {
 // Shows the picture in the window. Given what the window shows already (`shown`), only
 // the rows that changed are drawn and sent to the display, and nothing at all where none
 // did; `shown` then holds the picture.
-bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture, Picture* shown = nullptr) {
+bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture, Picture* shown = nullptr,
+          const XRowSender* rows = nullptr) {
   SDL_Surface* surface = sdl.SDL_GetWindowSurface(window);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
   const int bpp = surface->format->BytesPerPixel;
@@ -340,7 +414,7 @@ bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture, Picture* 
   }
   if (SDL_MUSTLOCK(surface)) sdl.SDL_UnlockSurface(surface);
   if (shown != nullptr && !tooSmall) {
-    if (!changed.empty())
+    if (!changed.empty() && (rows == nullptr || !rows->Send(surface, changed)))
       sdl.SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
   } else {
     sdl.SDL_UpdateWindowSurface(window);
@@ -360,7 +434,7 @@ void SdlWindow::Present(const DisplayState& display) {
     s_->drawn.text = &s_->drawnPage;
   }
   if (s_->shownKnown) {
-    Show(s_->sdl, s_->window, s_->picture, &s_->shown);
+    Show(s_->sdl, s_->window, s_->picture, &s_->shown, &s_->rows);
   } else if (Show(s_->sdl, s_->window, s_->picture)) {
     s_->shown = s_->picture;
     s_->shownKnown = true;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef NCURSES_WIDECHAR
@@ -128,15 +129,27 @@ void TerminalSetup::Terminfo(std::shared_ptr<const GlyphEncoding> glyphs) {
                                   "» не умеет ставить курсор или очищать экран; задайте TERM, например "
                                   "TERM=xterm-256color");
   }
-  leave_ = Cap("sgr0") + Cap("rmkx") + Cap("rmcup") + Cap("cnorm");
-  enter_ = Cap("smcup") + Cap("smkx") + Cap("civis");
+  std::string smcup = Cap("smcup");
+  std::string rmcup = Cap("rmcup");
+  // An xterm's alternate screen also saves the window's title and gives it back; the
+  // program never sets a title, so there is nothing to save.
+  constexpr std::string_view kSaveTitle = "\033[22;0;0t", kRestoreTitle = "\033[23;0;0t";
+  if (smcup.ends_with(kSaveTitle) && rmcup.ends_with(kRestoreTitle)) {
+    smcup.resize(smcup.size() - kSaveTitle.size());
+    rmcup.resize(rmcup.size() - kRestoreTitle.size());
+  }
+  leave_ = Cap("sgr0") + Cap("rmkx") + rmcup + Cap("cnorm");
+  enter_ = smcup + Cap("smkx") + Cap("civis");
   // An xterm (its terminfo's meta mode is DECSET 1034) sends Alt with a digit as an 8-bit
   // character unless asked for Escape and the digit, which is how Alt+1 reaches the
   // program as F1. Asked for while the program runs, and set back (xterm's default) on
   // every way out, since leave_ is what each of them sends.
+  // The two go in one sequence, which an xterm takes mode by mode. The modes of the
+  // terminal type's own strings stay one to a sequence: some terminals (libvterm among
+  // them) take only the first mode of a sequence.
   if (Cap("smm") == "\033[?1034h") {
-    enter_ += "\033[?1036h\033[?1039h";
-    leave_ += "\033[?1036l\033[?1039l";
+    enter_ += "\033[?1036;1039h";
+    leave_ += "\033[?1036;1039l";
   }
   // No tab stops are set: another program may have left stops of its own, so the writer
   // could move by tabs only after setting them all, about 60 bytes at 80 columns, and
