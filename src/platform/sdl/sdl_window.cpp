@@ -222,6 +222,7 @@ struct SdlWindow::State {
   TextPage drawnPage{};
   DisplayState drawn{};
   bool drawnKnown = false;
+  std::vector<PictureRect> drawnParts;  // what the last drawing of the picture changed
   std::deque<TermKey> pending;
   bool suppressText = false;  // the key just pressed was taken whole; its text, if any, is not typed
   SDL_AudioDeviceID audio = 0;
@@ -350,13 +351,13 @@ SdlWindow::~SdlWindow() {
 
 namespace {
 
-// The picture into the window's surface, scaled and centred on black. Returns false when
-// the window has no surface (a display that went away).
-// Shows the picture in the window. Given what the window shows already (`shown`), only
-// the rows that changed are drawn and sent to the display, and nothing at all where none
-// did; `shown` then holds the picture.
+// Shows the picture in the window, scaled and centred on black. Returns false when the
+// window has no surface (a display that went away). Given what the window shows already
+// (`shown`), only the pixels that changed are converted and sent to the display, and
+// nothing at all where none did; `shown` then holds the picture. `drawn`: the only parts of
+// the picture that can differ from `shown` (none: any part can).
 bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture, Picture* shown = nullptr,
-          const XRowSender* rows = nullptr) {
+          const XRowSender* rows = nullptr, const std::vector<PictureRect>* drawn = nullptr) {
   SDL_Surface* surface = sdl.SDL_GetWindowSurface(window);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
   const int bpp = surface->format->BytesPerPixel;
@@ -374,27 +375,17 @@ bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture, Picture* 
   const bool tooSmall = surface->w < kPictureWidth || surface->h < kPictureHeight;
   const std::vector<std::uint8_t> notice = tooSmall ? NoticePicture(surface->w, surface->h) : std::vector<std::uint8_t>{};
   std::vector<std::uint32_t> row(static_cast<std::size_t>(surface->w));
-  std::vector<SDL_Rect> changed;
-  for (int y = 0; y < surface->h; ++y) {
+  // Window row y, columns [from, to), into the surface in its own format.
+  const auto put = [&](int y, int from, int to) {
     const int py = y - place.top;
     const int sy = py >= 0 ? py / place.scale : -1;
-    if (shown != nullptr && !tooSmall) {
-      const bool same = sy < 0 || sy >= kPictureHeight ||
-                        std::memcmp(&picture[sy * kPictureWidth], &(*shown)[sy * kPictureWidth], kPictureWidth) == 0;
-      if (same) continue;
-      if (!changed.empty() && changed.back().y + changed.back().h == y) {
-        ++changed.back().h;
-      } else {
-        changed.push_back({0, y, surface->w, 1});
-      }
-    }
     if (tooSmall) {
-      for (int x = 0; x < surface->w; ++x) row[x] = colour[notice[static_cast<std::size_t>(y) * surface->w + x]];
+      for (int x = from; x < to; ++x) row[x] = colour[notice[static_cast<std::size_t>(y) * surface->w + x]];
     } else if (sy < 0 || sy >= kPictureHeight) {
-      std::fill(row.begin(), row.end(), black);
+      std::fill(row.begin() + from, row.begin() + to, black);
     } else {
       const std::uint8_t* source = &picture[sy * kPictureWidth];
-      for (int x = 0; x < surface->w; ++x) {
+      for (int x = from; x < to; ++x) {
         const int px = x - place.left;
         const int sx = px >= 0 ? px / place.scale : -1;
         row[x] = (sx < 0 || sx >= kPictureWidth) ? black : colour[source[sx] & 15];
@@ -402,31 +393,64 @@ bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture, Picture* 
     }
     auto* out = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
     if (bpp == 4) {
-      std::memcpy(out, row.data(), row.size() * 4);
+      std::memcpy(out + from * 4, row.data() + from, static_cast<std::size_t>(to - from) * 4);
     } else {
-      for (int x = 0; x < surface->w; ++x) {
+      for (int x = from; x < to; ++x) {
         const std::uint32_t v = row[x];
         if (bpp == 1) out[x] = static_cast<std::uint8_t>(v);
         else if (bpp == 2) std::memcpy(out + x * 2, &v, 2);  // little-endian host
         else out[x * 3] = v & 255, out[x * 3 + 1] = v >> 8 & 255, out[x * 3 + 2] = v >> 16 & 255;
       }
     }
+  };
+  if (shown == nullptr || tooSmall) {
+    for (int y = 0; y < surface->h; ++y) put(y, 0, surface->w);
+    if (SDL_MUSTLOCK(surface)) sdl.SDL_UnlockSurface(surface);
+    sdl.SDL_UpdateWindowSurface(window);
+    if (shown != nullptr) *shown = picture;
+    return true;
+  }
+  static const std::vector<PictureRect> kWhole = {{0, 0, kPictureWidth, kPictureHeight}};
+  std::vector<SDL_Rect> changed;
+  for (const PictureRect& part : drawn != nullptr ? *drawn : kWhole) {
+    for (int sy = part.y; sy < part.y + part.h; ++sy) {
+      // The pixels of the line that differ from what the window shows, first to last.
+      const std::uint8_t* now = &picture[sy * kPictureWidth];
+      std::uint8_t* was = &(*shown)[sy * kPictureWidth];
+      int first = part.x, last = part.x + part.w;
+      while (first < last && now[first] == was[first]) ++first;
+      if (first == last) continue;
+      while (now[last - 1] == was[last - 1]) --last;
+      std::memcpy(was + first, now + first, static_cast<std::size_t>(last - first));
+      const int x0 = std::max(0, place.left + first * place.scale);
+      const int x1 = std::min(surface->w, place.left + last * place.scale);
+      const int y0 = std::max(0, place.top + sy * place.scale);
+      const int y1 = std::min(surface->h, place.top + (sy + 1) * place.scale);
+      if (x0 >= x1 || y0 >= y1) continue;
+      for (int y = y0; y < y1; ++y) put(y, x0, x1);
+      // Lines one under the other whose changes overlap go as one rectangle: the pixels
+      // it takes in besides are the ones the window shows already.
+      SDL_Rect& back = changed.empty() ? changed.emplace_back() : changed.back();
+      if (back.w > 0 && back.y + back.h == y0 && x0 < back.x + back.w && back.x < x1) {
+        const int left = std::min<int>(back.x, x0), right = std::max<int>(back.x + back.w, x1);
+        back.x = left, back.w = right - left, back.h = y1 - back.y;
+      } else if (back.w == 0) {
+        back = {x0, y0, x1 - x0, y1 - y0};
+      } else {
+        changed.push_back({x0, y0, x1 - x0, y1 - y0});
+      }
+    }
   }
   if (SDL_MUSTLOCK(surface)) sdl.SDL_UnlockSurface(surface);
-  if (shown != nullptr && !tooSmall) {
-    if (!changed.empty() && (rows == nullptr || !rows->Send(surface, changed)))
-      sdl.SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
-  } else {
-    sdl.SDL_UpdateWindowSurface(window);
-  }
-  if (shown != nullptr) *shown = picture;
+  if (!changed.empty() && (rows == nullptr || !rows->Send(surface, changed)))
+    sdl.SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
   return true;
 }
 
 }  // namespace
 
 void SdlWindow::Present(const DisplayState& display) {
-  DrawPicture(display, s_->picture, s_->drawnKnown ? &s_->drawn : nullptr);
+  DrawPicture(display, s_->picture, s_->drawnKnown ? &s_->drawn : nullptr, &s_->drawnParts);
   s_->drawnKnown = display.mode == DisplayMode::Text && display.text != nullptr;
   if (s_->drawnKnown) {
     s_->drawnPage = *display.text;
@@ -434,7 +458,8 @@ void SdlWindow::Present(const DisplayState& display) {
     s_->drawn.text = &s_->drawnPage;
   }
   if (s_->shownKnown) {
-    Show(s_->sdl, s_->window, s_->picture, &s_->shown, &s_->rows);
+    // Where the window could not be drawn, what it shows is no longer known.
+    s_->shownKnown = Show(s_->sdl, s_->window, s_->picture, &s_->shown, &s_->rows, &s_->drawnParts);
   } else if (Show(s_->sdl, s_->window, s_->picture)) {
     s_->shown = s_->picture;
     s_->shownKnown = true;

@@ -17,8 +17,14 @@ constexpr int kCursorFirstLine = 13, kCursorLastLine = 14;
 
 }  // namespace
 
-void DrawPicture(const DisplayState& display, Picture& picture, const DisplayState* before) {
+void DrawPicture(const DisplayState& display, Picture& picture, const DisplayState* before,
+                 std::vector<PictureRect>* drawn) {
+  if (drawn != nullptr) drawn->clear();
+  const auto whole = [&] {
+    if (drawn != nullptr) drawn->push_back({0, 0, kPictureWidth, kPictureHeight});
+  };
   if (display.mode == DisplayMode::Graphics) {
+    whole();
     if (!display.graphics) {
       picture.fill(0);
       return;
@@ -29,26 +35,47 @@ void DrawPicture(const DisplayState& display, Picture& picture, const DisplaySta
     return;
   }
   if (!display.text) {
+    whole();
     picture.fill(0);
     return;
   }
-  for (int r = 0; r < kRows; ++r)
+  const bool incremental = before != nullptr && before->mode == DisplayMode::Text && before->text;
+  if (!incremental) whole();
+  const auto cursorAt = [](const DisplayState& d, int r, int c) {
+    return d.cursorVisible && d.cursorRow == r + 1 && d.cursorColumn == c + 1;
+  };
+  // The column of a row's shown cursor, -1 where the row shows none.
+  const auto rowCursor = [](const DisplayState& d, int r) {
+    return d.cursorVisible && d.cursorRow == r + 1 && d.cursorColumn >= 1 && d.cursorColumn <= kColumns ? d.cursorColumn
+                                                                                                     : -1;
+  };
+  for (int r = 0; r < kRows; ++r) {
+    const Cell* now = &(*display.text)[r * kColumns];
+    // A row whose cells and cursor are as before is passed over whole.
+    if (incremental && rowCursor(display, r) == rowCursor(*before, r) &&
+        std::equal(now, now + kColumns, &(*before->text)[r * kColumns]))
+      continue;
     for (int c = 0; c < kColumns; ++c) {
-      const Cell& cell = (*display.text)[r * kColumns + c];
+      const Cell& cell = now[c];
       const Glyph& glyph = kWindowFont[cell.ch];
       const std::uint8_t fg = cell.fg & 15, bg = cell.bg & 7;
-      const bool cursor = display.cursorVisible && display.cursorRow == r + 1 && display.cursorColumn == c + 1;
-      if (before != nullptr && before->mode == DisplayMode::Text && before->text) {
-        const bool hadCursor = before->cursorVisible && before->cursorRow == r + 1 && before->cursorColumn == c + 1;
-        if ((*before->text)[r * kColumns + c] == cell && hadCursor == cursor) continue;
-      }
+      const bool cursor = cursorAt(display, r, c);
+      if (incremental && (*before->text)[r * kColumns + c] == cell && cursorAt(*before, r, c) == cursor) continue;
       for (int line = 0; line < kGlyphHeight; ++line) {
         std::uint8_t bits = glyph[line];
         if (cursor && line >= kCursorFirstLine && line <= kCursorLastLine) bits = 0xFF;
         std::uint8_t* out = &picture[(r * kGlyphHeight + line) * kPictureWidth + c * kGlyphWidth];
         for (int x = 0; x < kGlyphWidth; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
       }
+      if (drawn != nullptr && incremental) {
+        PictureRect cellRect{c * kGlyphWidth, r * kGlyphHeight, kGlyphWidth, kGlyphHeight};
+        if (!drawn->empty() && drawn->back().y == cellRect.y && drawn->back().x + drawn->back().w == cellRect.x)
+          drawn->back().w += kGlyphWidth;
+        else
+          drawn->push_back(cellRect);
+      }
     }
+  }
 }
 
 int LargestScale(int areaWidth, int areaHeight) {

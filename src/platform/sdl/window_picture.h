@@ -20,8 +20,15 @@ using Picture = std::array<std::uint8_t, kPictureWidth * kPictureHeight>;
 // Draws the display into the picture. Backgrounds 8..15 show as the dark eight; a shown
 // cursor is the underline of its cell in the cell's foreground; nothing blinks. `before`:
 // the text display the picture holds already, so that only the cells that differ from it
-// are drawn; none draws them all.
-void DrawPicture(const DisplayState& display, Picture& picture, const DisplayState* before = nullptr);
+// are drawn; none draws them all. `drawn`, where given, receives the parts of the picture
+// that were drawn (runs of cells on a row, or the whole picture), so that the window need
+// look nowhere else for a change.
+struct PictureRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const PictureRect&, const PictureRect&) = default;
+};
+void DrawPicture(const DisplayState& display, Picture& picture, const DisplayState* before = nullptr,
+                 std::vector<PictureRect>* drawn = nullptr);
 
 // The picture scaled by a whole multiple (at least 1) as large as fits, centred (a window
 // smaller than the picture shows the notice instead).

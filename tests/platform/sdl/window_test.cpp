@@ -168,6 +168,22 @@ TEST_F(WindowTest, ResizedWindowScalesByWholeMultiplesCentredOnBlack) {
   EXPECT_EQ(SdlWindowProbe::PixelAt(window, 1290, 849), 0u);
   EXPECT_EQ(SdlWindowProbe::PixelAt(window, 1299, 899), 0u);
 
+  // Drawn over while scaled: the changed cells alone, in place, and their neighbours kept.
+  m.console.SetColour(DosColour::Yellow, DosColour::Black);
+  m.console.WriteAt(1, 2, "*");
+  m.console.WriteAt(13, 40, "*");
+  m.console.Present();
+  ExpectCell(1, 1, "Ю"_cp[0], 15, 1, {2, 10, 50});
+  ExpectCell(1, 2, '*', 14, 0, {2, 10, 50});
+  ExpectCell(1, 3, ' ', 15, 1, {2, 10, 50});
+  ExpectCell(13, 40, '*', 14, 0, {2, 10, 50});
+  ExpectCell(13, 39, ' ', 15, 1, {2, 10, 50});
+  EXPECT_EQ(SdlWindowProbe::PixelAt(window, 9, 50), 0u);
+  m.console.SetColour(DosColour::White, DosColour::Blue);
+  m.console.WriteAt(1, 2, " ");
+  m.console.WriteAt(13, 40, " ");
+  m.console.Present();
+
   SdlWindowProbe::Resize(window, 1919, 1199);  // not yet three times: still twice
   ExpectCell(1, 1, "Ю"_cp[0], 15, 1, {2, (1919 - 1280) / 2, (1199 - 800) / 2});
 
