@@ -182,6 +182,28 @@ TEST_F(WindowE2e, ConsultationToTheResultsAndOutThroughTheClosingDrawing) {
   NoCrashReport();
 }
 
+// Between the saver's frames the window asks the display nothing: a key that arrives at
+// any moment of a frame, while its pixels are sent too, still ends the saver at once.
+TEST_F(WindowE2e, AKeyDuringTheSaversFramesIsTakenAtOnce) {
+  WindowProgram& w = *program;
+  Expect("нажмите любую клавишу");
+  w.Key("space");
+  Expect("Выбеpите возpаст");
+  for (int round = 0; round < 8; ++round) {
+    w.Key("F2");
+    ASSERT_TRUE(w.WaitFor([](const WindowProgram& p) { return !p.Find("Выбеpите возpаст").has_value(); }, 5s))
+        << "round " << round << "\n" << w.ScreenText();
+    // A few frames apart, so that the key meets the saver at a different moment each time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60 + 23 * round));
+    w.Key("space");
+    ASSERT_TRUE(w.WaitFor([](const WindowProgram& p) { return p.Find("Выбеpите возpаст").has_value(); }, 2s))
+        << "round " << round << ": the key did not end the saver\n" << w.ScreenText();
+  }
+  w.Signal(SIGTERM);
+  EXPECT_TRUE(EndsAs(w.WaitExit(5s), Exit::Signal(SIGTERM)));
+  NoCrashReport();
+}
+
 TEST_F(WindowE2e, CloseButtonEndsTheProgramAsAClosedTerminal) {
   Expect("нажмите любую клавишу");
   program->RequestClose();

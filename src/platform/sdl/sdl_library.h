@@ -47,6 +47,7 @@ struct WindowUnavailable : std::runtime_error {
   X(SDL_MapRGB)                    \
   X(SDL_GetRGB)                    \
   X(SDL_PollEvent)                 \
+  X(SDL_PeepEvents)                \
   X(SDL_WaitEventTimeout)          \
   X(SDL_PumpEvents)                \
   X(SDL_StartTextInput)            \

@@ -107,6 +107,7 @@ struct XRowSender {
   using PutImageFn = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int, unsigned int);
   using FlushFn = int (*)(Display*);
   using AttributesFn = Status (*)(Display*, Window, XWindowAttributes*);
+  using EventsQueuedFn = int (*)(Display*, int);
 
   void* x11 = nullptr;
   Display* display = nullptr;
@@ -118,6 +119,7 @@ struct XRowSender {
   CreateImageFn createImage = nullptr;
   PutImageFn putImage = nullptr;
   FlushFn flush = nullptr;
+  EventsQueuedFn eventsQueued = nullptr;
 
   bool Open(Display* d, Window w) {
     x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
@@ -128,8 +130,10 @@ struct XRowSender {
     createImage = reinterpret_cast<CreateImageFn>(dlsym(x11, "XCreateImage"));
     putImage = reinterpret_cast<PutImageFn>(dlsym(x11, "XPutImage"));
     flush = reinterpret_cast<FlushFn>(dlsym(x11, "XFlush"));
+    eventsQueued = reinterpret_cast<EventsQueuedFn>(dlsym(x11, "XEventsQueued"));
     XWindowAttributes a{};
-    if (!createGc || !attributes || !freeGc || !createImage || !putImage || !flush || !attributes(d, w, &a)) {
+    if (!createGc || !attributes || !freeGc || !createImage || !putImage || !flush || !eventsQueued ||
+        !attributes(d, w, &a)) {
       Close();
       return false;
     }
@@ -144,8 +148,12 @@ struct XRowSender {
     if (x11 != nullptr) dlclose(x11);
     x11 = nullptr;
   }
+  // Events that Xlib has read already and holds, which no wait on the connection would
+  // show. Asked of memory only: no call to the display.
+  bool EventsHeld() const { return gc != nullptr && eventsQueued(display, QueuedAlready) > 0; }
   // False where the surface is not one the display takes as it is (32 bits a pixel in
-  // the window's visual): SDL then sends it.
+  // the window's visual): SDL then sends it. XFlush reads whatever the display has sent
+  // meanwhile into Xlib's queue, where EventsHeld finds it.
   bool Send(SDL_Surface* surface, const std::vector<SDL_Rect>& rects) const {
     if (gc == nullptr || surface->format->BitsPerPixel != 32 || depth < 24) return false;
     XImage* image = createImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
@@ -195,7 +203,7 @@ constexpr std::int16_t kToneAmplitude = 6000;
 
 // Samples of a square wave of the given frequency (silence for none) and length.
 void AppendSquareWave(std::vector<std::int16_t>& out, int hertz, double seconds, int rate) {
-  const auto count = static_cast<std::size_t>(std::lround(seconds * rate));
+  const auto count = static_cast<std::size_t>(seconds * rate + 0.5);
   out.reserve(out.size() + count);
   for (std::size_t n = 0; n < count; ++n) {
     if (hertz <= 0) {
@@ -203,7 +211,7 @@ void AppendSquareWave(std::vector<std::int16_t>& out, int hertz, double seconds,
       continue;
     }
     // Which half of its period the sample falls in.
-    const auto half = static_cast<long long>(std::floor(2.0 * hertz * static_cast<double>(n) / rate));
+    const auto half = 2LL * hertz * static_cast<long long>(n) / rate;
     out.push_back(half % 2 == 0 ? kToneAmplitude : static_cast<std::int16_t>(-kToneAmplitude));
   }
 }
@@ -234,6 +242,10 @@ struct SdlWindow::State {
   // writes to; -1 where the display's connection is unknown.
   int displayFd = -1;
   int wake[2] = {-1, -1};
+  // SDL is to read the display's events before the next wait: the connection was ready,
+  // or SDL talked to the display and may hold what it read. Between frames of the saver
+  // nothing is due, and a wait that ends at its deadline asks the display nothing.
+  bool pumpDue = true;
 
   // The speaker, opened at the first sound; 0 when there is none, and the program stays
   // silent.
@@ -355,9 +367,11 @@ namespace {
 // window has no surface (a display that went away). Given what the window shows already
 // (`shown`), only the pixels that changed are converted and sent to the display, and
 // nothing at all where none did; `shown` then holds the picture. `drawn`: the only parts of
-// the picture that can differ from `shown` (none: any part can).
+// the picture that can differ from `shown` (none: any part can). `bySdl` is set where SDL
+// sent the pixels: SDL then waited for the display's answer, and may have read its events.
 bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture, Picture* shown = nullptr,
-          const XRowSender* rows = nullptr, const std::vector<PictureRect>* drawn = nullptr) {
+          const XRowSender* rows = nullptr, const std::vector<PictureRect>* drawn = nullptr,
+          bool* bySdl = nullptr) {
   SDL_Surface* surface = sdl.SDL_GetWindowSurface(window);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
   const int bpp = surface->format->BytesPerPixel;
@@ -407,6 +421,7 @@ bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture, Picture* 
     for (int y = 0; y < surface->h; ++y) put(y, 0, surface->w);
     if (SDL_MUSTLOCK(surface)) sdl.SDL_UnlockSurface(surface);
     sdl.SDL_UpdateWindowSurface(window);
+    if (bySdl != nullptr) *bySdl = true;
     if (shown != nullptr) *shown = picture;
     return true;
   }
@@ -442,8 +457,10 @@ bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture, Picture* 
     }
   }
   if (SDL_MUSTLOCK(surface)) sdl.SDL_UnlockSurface(surface);
-  if (!changed.empty() && (rows == nullptr || !rows->Send(surface, changed)))
+  if (!changed.empty() && (rows == nullptr || !rows->Send(surface, changed))) {
     sdl.SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+    if (bySdl != nullptr) *bySdl = true;
+  }
   return true;
 }
 
@@ -457,13 +474,15 @@ void SdlWindow::Present(const DisplayState& display) {
     s_->drawn = display;
     s_->drawn.text = &s_->drawnPage;
   }
+  bool bySdl = false;
   if (s_->shownKnown) {
     // Where the window could not be drawn, what it shows is no longer known.
-    s_->shownKnown = Show(s_->sdl, s_->window, s_->picture, &s_->shown, &s_->rows, &s_->drawnParts);
-  } else if (Show(s_->sdl, s_->window, s_->picture)) {
+    s_->shownKnown = Show(s_->sdl, s_->window, s_->picture, &s_->shown, &s_->rows, &s_->drawnParts, &bySdl);
+  } else if (Show(s_->sdl, s_->window, s_->picture, nullptr, nullptr, nullptr, &bySdl)) {
     s_->shown = s_->picture;
     s_->shownKnown = true;
   }
+  if (bySdl) s_->pumpDue = true;
 }
 
 std::optional<TermKey> SdlWindow::ReadKey(bool wait) {
@@ -488,7 +507,13 @@ std::optional<TermKey> SdlWindow::NextKey(std::optional<std::chrono::steady_cloc
     }
     SDL_Event e;
     if (s_->displayFd >= 0) {
-      if (!sdl.SDL_PollEvent(&e)) {
+      // SDL's own queue first, taken without a call to the display.
+      if (sdl.SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+        if (s_->pumpDue || s_->rows.EventsHeld()) {
+          s_->pumpDue = false;
+          sdl.SDL_PumpEvents();
+          continue;
+        }
         // Nothing queued: sleep on the display's connection and the wake pipe until an
         // event, a stop signal or the deadline, with no timeout while nothing is due.
         int timeoutMs = -1;
@@ -499,6 +524,8 @@ std::optional<TermKey> SdlWindow::NextKey(std::optional<std::chrono::steady_cloc
         }
         pollfd fds[2] = {{s_->displayFd, POLLIN, 0}, {s_->wake[0], POLLIN, 0}};
         poll(fds, 2, timeoutMs);
+        // Whatever the connection shows, an event, its end or an error, SDL reads it.
+        if (fds[0].revents != 0) s_->pumpDue = true;
         if (fds[1].revents & POLLIN) {
           char drain[64];
           while (read(s_->wake[0], drain, sizeof drain) > 0) {
@@ -529,6 +556,7 @@ std::optional<TermKey> SdlWindow::NextKey(std::optional<std::chrono::steady_cloc
             e.window.event == SDL_WINDOWEVENT_RESTORED) {
           s_->shownKnown = Show(sdl, s_->window, s_->picture);
           s_->shown = s_->picture;
+          s_->pumpDue = true;
         }
         break;
       case SDL_KEYDOWN:
@@ -592,6 +620,7 @@ void SdlWindowProbe::Resize(SdlWindow& window, int width, int height) {
   s_->sdl.SDL_PumpEvents();
   s_->shownKnown = Show(s_->sdl, s_->window, s_->picture);
   s_->shown = s_->picture;
+  s_->pumpDue = true;
 }
 
 }  // namespace vand
