@@ -322,7 +322,7 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   {
     // Key repeat over a slow line: ten Downs in one write.
     std::string downs;
-    for (int i = 0; i < kQueuedDowns; ++i) downs += test::keys::Down;
+    for (int i = 0; i < kQueuedDowns; ++i) downs += pty.EncodedKey(Key::Down);
     const Change queued = Measure(pty, "10 Downs queued", [&] {
       if (!pty.Send(downs)) HarnessError("cannot send the queued Downs", &pty);
     }, false);
@@ -480,12 +480,12 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
       {kIdleMs, "processor over a 5 s key wait, ms", "%.2f", 0.5, false, "~0"},
       {kSaverMs, "processor in the saver over 10 s, ms", "%.1f", std::nullopt, false, ""},
       {kSaverPercent, "  the same, % of one core", "%.2f", 0.5, false, "<= 0.5"},
-      {kSaverWakeups, "wakeups a second in the saver", "%.0f", 60, false, "<= 60"},
+      {kSaverWakeups, "wakeups a second in the saver", "%.1f", 60, false, "<= 60"},
       {kClosingMs, "processor during the closing drawing, ms", "%.1f", std::nullopt, false, ""},
       {kWindowIdleMs, "window: processor over a 5 s key wait, ms", "%.2f", 0.5, false, "~0"},
       {kWindowIdleWakeups, "window: wakeups over a 5 s key wait", "%.0f", 0, false, "0"},
       {kWindowSaverPercent, "window: saver, % of one core", "%.2f", std::nullopt, false, "<= terminal", kSaverPercent},
-      {kWindowSaverWakeups, "window: wakeups a second in the saver", "%.0f", std::nullopt, false, "<= terminal",
+      {kWindowSaverWakeups, "window: wakeups a second in the saver", "%.1f", std::nullopt, false, "<= terminal",
        kSaverWakeups},
       {kPeakMb, "peak memory (VmHWM), MB", "%.2f", std::nullopt, true, "<= peers"},
   };

@@ -441,7 +441,9 @@ bool PtySession::Send(std::string_view bytes, milliseconds timeout) {
   return true;
 }
 
-bool PtySession::SendKey(Key key) {
+bool PtySession::SendKey(Key key) { return Send(EncodedKey(key)); }
+
+std::string PtySession::EncodedKey(Key key) {
   if (vt_ == nullptr) throw std::logic_error("PtySession not started");
   static constexpr VTermKey kNamed[] = {
       VTERM_KEY_UP,     VTERM_KEY_DOWN,     VTERM_KEY_LEFT,  VTERM_KEY_RIGHT,     VTERM_KEY_HOME,
@@ -458,7 +460,7 @@ bool PtySession::SendKey(Key key) {
   encoded.swap(answers_);
   answers_ = std::move(previous);
   FlushAnswers();
-  return Send(encoded);
+  return encoded;
 }
 
 void PtySession::Resize(int rows, int cols) {

@@ -158,6 +158,8 @@ class PtySession {
   // side can block the other. False if the terminal is gone or `timeout` passes.
   bool Send(std::string_view bytes, milliseconds timeout = milliseconds(2000));
   bool SendKey(Key key);
+  // The bytes the terminal sends for `key` in the mode the program has set.
+  std::string EncodedKey(Key key);
 
   // The kernel tells the program with SIGWINCH.
   void Resize(int rows, int cols);
