@@ -7,6 +7,7 @@
 #include <random>
 
 #include "accessories/calculator.h"
+#include "calc/whole_numbers.h"
 #include "ui/keys.h"
 
 namespace vand {
@@ -23,7 +24,7 @@ constexpr auto kStarStep = std::chrono::milliseconds(50);
 class StarRandom {
  public:
   explicit StarRandom(double secondsSinceMidnight)
-      : engine_(static_cast<std::uint32_t>(std::llround(secondsSinceMidnight * 100))) {}
+      : engine_(static_cast<std::uint32_t>(RoundedWhole(secondsSinceMidnight * 100))) {}
   // 32 random bits over 2^32: never 1, so the floors below stay on the screen.
   double Next() { return static_cast<double>(engine_() & 0xFFFFFFFFu) / 4294967296.0; }
 

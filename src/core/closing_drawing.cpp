@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "calc/whole_numbers.h"
 #include "core/closing_figure.h"
 #include "ui/keys.h"
 
@@ -13,8 +14,8 @@ void DrawClosingFigure(ProgramState& m) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
   Console& c = m.console;
   c.SetGraphicsMode();
-  auto x = [](int i) { return static_cast<int>(std::lround(2.0 * kClosingFigureX[i] + 60.0)); };
-  auto y = [](int i) { return static_cast<int>(std::lround(150.0 - 2.0 * kClosingFigureY[i])); };
+  auto x = [](int i) { return static_cast<int>(RoundedWhole(2.0 * kClosingFigureX[i] + 60.0)); };
+  auto y = [](int i) { return static_cast<int>(RoundedWhole(150.0 - 2.0 * kClosingFigureY[i])); };
   // A line a millisecond, as always; but the screen is sent under 30 times a second, each time
   // with all the lines drawn since: the figure grows as smoothly to the eye, and a cell
   // that one frame leaves half drawn is sent again half as often. The frames fall on the

@@ -7,6 +7,7 @@
 #include "calc/dose.h"
 #include "calc/norms_table.h"
 #include "calc/number_reading.h"
+#include "calc/whole_numbers.h"
 #include "core/accessory_keys.h"
 #include "core/closing_drawing.h"
 #include "output/labels.h"
@@ -156,7 +157,7 @@ class Dialogue {
       if (answer.reply == Reply::Accessory) continue;
       if (answer.reply == Reply::Back) return std::nullopt;
       if (const auto value = AnswerValue(answer.text)) {
-        const float v = p.wholeNumber ? std::floor(*value) : *value;
+        const float v = p.wholeNumber ? FloorOf(*value) : *value;
         if ((p.lowIncluded ? v >= p.low : v > p.low) && v <= p.high) return v;
       }
       WrongInputAlert(m_);

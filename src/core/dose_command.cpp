@@ -11,6 +11,7 @@
 #include "calc/cautions.h"
 #include "calc/norms_table.h"
 #include "calc/number_reading.h"
+#include "calc/whole_numbers.h"
 #include "core/norms_file.h"
 #include "errors/explanations.h"
 #include "errors/file_io.h"
@@ -93,7 +94,7 @@ std::variant<ConsultationInput, DoseArgumentError> ParseDoseArguments(const std:
   }
   ConsultationInput input;
   const auto age = NumberArgument(words[0]);
-  if (!age || *age != std::floor(*age) || *age < 1 || *age > kAgeGroupCount) {
+  if (!age || *age != FloorOf(*age) || *age < 1 || *age > kAgeGroupCount) {
     return error((russian ? "возрастная группа - целое число от 1 до 14, а не " : "the age group is a whole number "
                                                                                 "from 1 to 14, not ") +
                  Quoted(words[0], russian));
@@ -107,7 +108,7 @@ std::variant<ConsultationInput, DoseArgumentError> ParseDoseArguments(const std:
   }
   input.bodyMass = static_cast<float>(*mass);
   const auto hours = NumberArgument(words[2]);
-  const float wholeHours = hours ? std::floor(static_cast<float>(*hours)) : 0.0f;
+  const float wholeHours = hours ? FloorOf(static_cast<float>(*hours)) : 0.0f;
   if (!hours || !(wholeHours >= 1.0f && wholeHours <= 24.0f)) {
     return error((russian ? "число часов - от 1 до 24, а не " : "the hours are a number from 1 to 24, not ") +
                  Quoted(words[2], russian));

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sstream>
 
 #include "support/consultation_keys.h"
+#include "support/processes.h"
 #include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -101,6 +103,27 @@ TEST(StartupE2eEnvironment, AnUnknownTerminalTypeIsExplained) {
   pty.Start({VAND_BINARY}, dir.Path(), 25, 80, DefaultTerminalEnvironment({"TERM=no-such-terminal"}));
   EXPECT_TRUE(Shows(pty, "unknown"));
   EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(1), 5s));
+}
+
+// In the terminal the program loads the C library and nothing else: the C++ runtime, the
+// terminfo layer and the two functions of the maths library it needs are linked in, and
+// each shared one would keep hundreds of KB resident. (The Debian package and the checked
+// builds link the system's shared ones instead.)
+TEST(StartupE2eLinking, TheProgramLoadsOnlyTheCLibrary) {
+  if (!VAND_LINKED_IN) GTEST_SKIP() << "this build links the shared libraries";
+  const ProgramRun r = RunProgram({"readelf", "-d", VAND_BINARY}, EnvironmentWith({"LC_ALL=C"}), 10s);
+  ASSERT_TRUE(r.Succeeded()) << r.output;
+  std::istringstream lines(r.output);
+  std::vector<std::string> needed;
+  for (std::string line; std::getline(lines, line);) {
+    const auto open = line.find("(NEEDED)");
+    if (open == std::string::npos) continue;
+    const auto from = line.find('[', open), to = line.find(']', open);
+    needed.push_back(line.substr(from + 1, to - from - 1));
+  }
+  ASSERT_FALSE(needed.empty()) << r.output;
+  for (const std::string& library : needed)
+    EXPECT_TRUE(library == "libc.so.6" || library.starts_with("ld-linux")) << library;
 }
 
 }  // namespace
