@@ -1,8 +1,8 @@
 #pragma once
-// The whole part of a number and its rounding, equal to floor, floorf and llround bit for
-// bit. They are the program's own so that the C maths library is not loaded for them: as
-// a shared library it keeps about 300 KB resident, and its own floor cannot be linked into
-// the program.
+// The whole part of a number and its rounding, bit for bit as floor, floorf and llround
+// of the C standard. They are the program's own so that the C maths library is not
+// loaded for them: as a shared library it keeps about 300 KB resident, and its own floor
+// cannot be linked into the program.
 
 #include <cmath>
 #include <cstdint>
@@ -25,8 +25,9 @@ constexpr float FloorOf(float x) {
   return whole == 0.0f ? std::copysign(0.0f, x) : whole;
 }
 
-// x rounded to the nearest whole number, halves away from zero, as llround(x). x must lie
-// within the range of the result, as for llround.
+// x rounded to the nearest whole number, halves away from zero, as llround(x) (and right
+// where some C libraries are not: 0.49999999999999994 gives 0). x must lie within the
+// range of the result, as for llround.
 constexpr std::int64_t RoundedWhole(double x) {
   const auto whole = static_cast<std::int64_t>(x);  // towards zero
   // Exact: x and its whole part are within a factor of two of each other, or x is whole.
