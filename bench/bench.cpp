@@ -508,14 +508,23 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
     const bool noFloor = first.limit[row.figure] && !LimitHolds(first, row.figure);
     line += " " + Pad(noFloor ? std::string("not found") : text(first.limit[row.figure], "%.0f"), kWidth, true);
     line += "  " + Pad(row.targetText, 14, false);
-    const std::optional<double> ours = columns[0].value[row.figure];
+    // Figures are compared as printed: a difference finer than the figure's precision (a
+    // wakeup in ten seconds, ten microseconds of latency) is none that was measured.
+    const auto printed = [&](std::optional<double> v) -> std::optional<double> {
+      if (!v) return v;
+      return std::stod(text(v, row.format));
+    };
+    const std::optional<double> ours = printed(columns[0].value[row.figure]);
     if (row.target || row.notAbovePeers || row.notAbove) {
       bool met = ours.has_value();
       if (met && row.target) met = *ours <= *row.target;
-      if (met && row.notAbove) met = columns[0].value[*row.notAbove] && *ours <= *columns[0].value[*row.notAbove];
+      if (met && row.notAbove) {
+        const std::optional<double> other = printed(columns[0].value[*row.notAbove]);
+        met = other && *ours <= *other;
+      }
       if (met && row.notAbovePeers) {
         for (std::size_t i = oursCount; i < columns.size(); ++i) {
-          if (columns[i].value[row.figure]) met = met && *ours <= *columns[i].value[row.figure];
+          if (const auto peer = printed(columns[i].value[row.figure])) met = met && *ours <= *peer;
         }
       }
       if (!met) ++missed;
@@ -523,8 +532,9 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
     }
     std::printf("%s\n", line.c_str());
   }
-  std::printf("\nThe program's figures are in its first column; the limit is the least found for the\n"
-              "program's own change of screen (bench/terminal_limit.cpp), proven on a terminal emulator.\n"
+  std::printf("\nThe program's figures are in its first column, compared with targets and peers as\n"
+              "printed; the limit is the least found for the program's own change of screen\n"
+              "(bench/terminal_limit.cpp), proven on a terminal emulator.\n"
               "\"—\": not measured, or not offered by that program; \"not found\": the search found no\n"
               "sequence as short as the program's own, so it gives no floor there.\n"
               "The limit's rules: it starts from the cursor where the terminal has it and from any\n"
