@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include "calc/whole_numbers.h"
 #include "core/closing_figure.h"

@@ -1,7 +1,6 @@
 #include "core/dose_command.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
