@@ -90,7 +90,7 @@ std::optional<Caution> SodiumRise(const ConsultationInput& in, const DoseResult&
   text += " ммоль/л за сутки (>10); за 24 ч до "_cp;
   text += *mostText;
   text += " мл"_cp;
-  return Caution{CautionRule::SodiumRise, "sodium-rise", {{"rise", *rise}, {"mostMl", *most}}, text, kSodiumSource};
+  return Caution{CautionRule::SodiumRise, "sodium-rise", CautionLevel::Warn, {{"rise", *rise}, {"mostMl", *most}}, text, kSodiumSource};
 }
 
 std::optional<Caution> PotassiumRate(const ConsultationInput& in, const DoseResult& r) {
@@ -109,7 +109,7 @@ std::optional<Caution> PotassiumRate(const ConsultationInput& in, const DoseResu
   text += " ммоль/ч); вводить не менее "_cp;
   text += *hoursText;
   text += " ч"_cp;
-  return Caution{CautionRule::PotassiumRate, "potassium-rate",
+  return Caution{CautionRule::PotassiumRate, "potassium-rate", CautionLevel::Warn,
                  {{"rate", *rate}, {"limit", limit}, {"hours", *hours}}, text, kPotassiumSource};
 }
 
@@ -120,31 +120,43 @@ std::optional<Caution> AboveNormal(const ConsultationInput& in, const DoseResult
   text += " выше нормы ("_cp;
   text += upper.shown;
   text += " ммоль/л): введение раствора не показано"_cp;
-  return Caution{CautionRule::AboveNormal, "above-normal",
+  return Caution{CautionRule::AboveNormal, "above-normal", CautionLevel::Stop,
                  {{"concentration", in.concentration}, {"upperLimit", upper.level}}, text, kNormalRangeSource};
 }
 
 std::optional<Caution> MagnesiumNormal(const ConsultationInput& in, const DoseResult&) {
   if (in.ion != kIonMagnesium || !(in.concentration >= 0.7f && in.concentration <= 1.0f)) return std::nullopt;
-  return Caution{CautionRule::MagnesiumNormal, "magnesium-normal", {{"concentration", in.concentration}},
+  return Caution{CautionRule::MagnesiumNormal, "magnesium-normal", CautionLevel::Advice, {{"concentration", in.concentration}},
                  std::string("Магний в норме (0.7-1.0 ммоль/л): расчет ведется к уровню 2.5, это не дефицит"_cp),
                  kMagnesiumSource};
 }
 
 std::optional<Caution> CalciumIonised(const ConsultationInput& in, const DoseResult&) {
   if (in.ion != kIonCalcium || !(in.concentration > 0.0f && in.concentration < 1.8f)) return std::nullopt;
-  return Caution{CautionRule::CalciumIonised, "calcium-ionised", {{"concentration", in.concentration}},
+  return Caution{CautionRule::CalciumIonised, "calcium-ionised", CautionLevel::Warn, {{"concentration", in.concentration}},
                  std::string("Уровень 2.5 ммоль/л - общий кальций: ионизированный кальций сюда не вводить"_cp),
                  kCalciumSource};
 }
 
 std::optional<Caution> NoDose(const ConsultationInput&, const DoseResult& r) {
   if (!(r.totalDose <= 0.0f)) return std::nullopt;
-  return Caution{CautionRule::NoDose, "no-dose", {{"total", r.totalDose}},
+  return Caution{CautionRule::NoDose, "no-dose", CautionLevel::Stop, {{"total", r.totalDose}},
                  std::string("Суммарная доза не больше 0: это не доза, вводить нечего"_cp), kNoDoseSource};
 }
 
 }  // namespace
+
+std::string_view LevelName(CautionLevel level) {
+  switch (level) {
+    case CautionLevel::Stop:
+      return "stop";
+    case CautionLevel::Warn:
+      return "warn";
+    case CautionLevel::Advice:
+      break;
+  }
+  return "advice";
+}
 
 std::vector<Caution> CautionsFor(const ConsultationInput& input, const DoseResult& result) {
   std::vector<Caution> cautions;

@@ -21,6 +21,13 @@ enum class CautionRule {
   NoDose,               // the total is zero or below
 };
 
+// How strongly a caution speaks: stop (the dose is not to be given as it stands), warn
+// (give it only within the limit it names), advice (how to give it).
+enum class CautionLevel { Stop, Warn, Advice };
+
+// "stop", "warn" or "advice", for the command line's JSON.
+std::string_view LevelName(CautionLevel level);
+
 struct CautionNumber {
   std::string_view name;  // ASCII, for the command line's JSON
   double value;
@@ -29,6 +36,7 @@ struct CautionNumber {
 struct Caution {
   CautionRule rule;
   std::string_view id;                 // ASCII, stable: "sodium-rise" and the like
+  CautionLevel level;
   std::vector<CautionNumber> numbers;  // what the text names, unrounded
   std::string text;                    // CP866, one line of at most kCautionWidth characters
   std::string_view source;             // CP866 (ASCII in fact): where the limit is published
