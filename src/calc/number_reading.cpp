@@ -140,11 +140,35 @@ double NumericValue(std::string_view text) {
   return scanner.Value();
 }
 
-double AnswerNumericValue(std::string_view text) {
+namespace {
+
+// An answer's number and the characters it took.
+struct ScannedAnswer {
+  NumberScanner number;
+  std::size_t length = 0;
+  bool hasDigit = false;
+};
+
+ScannedAnswer ScanAnswer(std::string_view text) {
   std::string read(text);
   for (std::size_t i = 1; i + 1 < read.size(); ++i)
     if (read[i] == ',' && IsDigit(read[i - 1]) && IsDigit(read[i + 1])) read[i] = '.';
-  return NumericValue(read);
+  ScannedAnswer scanned;
+  for (const char c : read) {
+    if (!scanned.number.Feed(c)) break;
+    ++scanned.length;
+    scanned.hasDigit = scanned.hasDigit || IsDigit(c);
+  }
+  return scanned;
+}
+
+}  // namespace
+
+double AnswerNumericValue(std::string_view text) { return ScanAnswer(text).number.Value(); }
+
+bool WholeAnswerIsNumber(std::string_view text) {
+  const ScannedAnswer scanned = ScanAnswer(text);
+  return scanned.hasDigit && scanned.length == text.size();
 }
 
 int NormsItemReader::Peek() {

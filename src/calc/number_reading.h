@@ -19,6 +19,10 @@ double NumericValue(std::string_view text);
 // 12.5); any other comma still ends the number.
 double AnswerNumericValue(std::string_view text);
 
+// True when AnswerNumericValue reads the whole of the text, digits among it: nothing
+// follows the number that would end it ("70kg", ",5" and "" are not numbers).
+bool WholeAnswerIsNumber(std::string_view text);
+
 // Splits the norms file into items: an item ends at a comma, at blanks or at a line end
 // (CR with its LF); blanks after an item belong to the separator that follows it, and an
 // empty item counts as 0.

@@ -1,13 +1,10 @@
 #include "core/dialogue.h"
 
-#include <cmath>
-#include <limits>
 #include <stdexcept>
 
 #include "calc/dose.h"
+#include "calc/limits.h"
 #include "calc/norms_table.h"
-#include "calc/number_reading.h"
-#include "calc/whole_numbers.h"
 #include "core/accessory_keys.h"
 #include "core/closing_drawing.h"
 #include "output/labels.h"
@@ -30,13 +27,6 @@ constexpr HelpTopic kBodyMassTopic = TopicOf(HelpStep::BodyMass);
 constexpr HelpTopic kHoursTopic = TopicOf(HelpStep::Hours);
 constexpr HelpTopic kIonTopic = TopicOf(HelpStep::Ion);
 constexpr HelpTopic kConcentrationTopic = TopicOf(HelpStep::Concentration);
-
-// The value of an answer, or nullopt when it is too large for a single-precision real.
-std::optional<float> AnswerValue(const std::string& answer) {
-  const double v = AnswerNumericValue(answer);
-  if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return std::nullopt;
-  return static_cast<float>(v);
-}
 
 class Dialogue {
  public:
@@ -134,10 +124,7 @@ class Dialogue {
     Rect box;
     std::string_view question;
     HelpTopic topic;
-    bool wholeNumber;  // the answer counts without its fraction
-    float low;
-    bool lowIncluded;
-    float high;  // always included
+    NumberLimits limits;
     bool concentrationHint;
   };
 
@@ -156,10 +143,7 @@ class Dialogue {
       const Answer answer = Ask(p.box, p.question, p.topic);
       if (answer.reply == Reply::Accessory) continue;
       if (answer.reply == Reply::Back) return std::nullopt;
-      if (const auto value = AnswerValue(answer.text)) {
-        const float v = p.wholeNumber ? FloorOf(*value) : *value;
-        if ((p.lowIncluded ? v >= p.low : v > p.low) && v <= p.high) return v;
-      }
+      if (const auto value = AnswerWithin(p.limits, answer.text)) return *value;
       WrongInputAlert(m_);
     }
   }
@@ -167,27 +151,18 @@ class Dialogue {
   static constexpr NumberPrompt kBodyMassPrompt{.box = {6, 10, 44, 3},
                                                 .question = "Введите массу тела больного, в кг? "_cp,
                                                 .topic = kBodyMassTopic,
-                                                .wholeNumber = false,
-                                                .low = 0.8f,
-                                                .lowIncluded = false,
-                                                .high = 300.0f,
+                                                .limits = kBodyMassLimits,
                                                 .concentrationHint = false};
   static constexpr NumberPrompt kHoursPrompt{.box = {6, 10, 51, 3},
                                              .question = "На сколько часов от суток пpоводится pасчет? "_cp,
                                              .topic = kHoursTopic,
-                                             .wholeNumber = true,
-                                             .low = 1.0f,
-                                             .lowIncluded = true,
-                                             .high = 24.0f,
+                                             .limits = kHoursLimits,
                                              .concentrationHint = false};
   static constexpr NumberPrompt kConcentrationPrompt{
       .box = {6, 5, 72, 3},
       .question = "Введите концентpацию иона в плазме в даный момент, в ммоль/л? "_cp,
       .topic = kConcentrationTopic,
-      .wholeNumber = false,
-      .low = 0.0f,
-      .lowIncluded = true,
-      .high = 250.0f,
+      .limits = kConcentrationLimits,
       .concentrationHint = true};
 
   Step BodyMassStep() {
