@@ -4,8 +4,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -33,27 +36,45 @@ bool RussianLocale() {
                                vand::EnvironmentValue("LANG"));
 }
 
+// Writes the whole text and sends it on; false, with errno telling why, when it did not
+// go out whole.
+bool Put(const std::string& text, FILE* stream) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  return std::fflush(stream) == 0 && written && !std::ferror(stream);
+}
+
 // --help, --version and --dose answer on the normal screen; a wrong argument is one line
-// on the error stream. None of them touches the terminal's modes.
+// on the error stream. None of them touches the terminal's modes. An answer that does not
+// go out whole (a full disk, a reader that has gone) is said on the error stream and has
+// an exit status of its own.
 std::optional<int> Answer(const vand::Command& command) {
   if (command.action == vand::Action::Run) return std::nullopt;
   const bool russian = RussianLocale();
+  int status = 0;
+  std::string out;
   switch (command.action) {
     case vand::Action::Dose: {
-      const vand::DoseAnswer answer =
+      vand::DoseAnswer answer =
           vand::RunDoseCommand(command.doseArguments, command.json, russian, vand::SystemDataFiles());
-      std::fputs(answer.err.c_str(), stderr);
-      std::fputs(answer.out.c_str(), stdout);
-      if (answer.status != 0) return answer.status;
+      if (!answer.err.empty()) Put(answer.err, stderr);
+      status = answer.status;
+      out = std::move(answer.out);
       break;
     }
-    case vand::Action::Help: std::fputs(vand::HelpText(russian).c_str(), stdout); break;
-    case vand::Action::Version: std::fputs(vand::VersionText().c_str(), stdout); break;
+    case vand::Action::Help: out = vand::HelpText(russian); break;
+    case vand::Action::Version: out = vand::VersionText(); break;
     default:
-      std::fputs(vand::UsageLine(russian, command.wrongArgument).c_str(), stderr);
+      Put(vand::UsageLine(russian, command), stderr);
       return vand::kUsageStatus;
   }
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  // A closed pipe is told as EPIPE rather than ending the program without a word.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (!Put(out, stdout)) {
+    Put(vand::OutputFailureLine(russian, std::strerror(errno != 0 ? errno : EIO)), stderr);
+    return vand::kOutputStatus;
+  }
+  return status;
 }
 
 bool DisplaySet() {

@@ -1,19 +1,40 @@
 #include "core/command_line.h"
 
-#include "text/cp866.h"
+#include "text/printable.h"
 
 namespace vand {
 
+namespace {
+
+bool IsScreenOption(std::string_view argument) {
+  return argument == "--window" || argument == "--help" || argument == "-h" || argument == "--version" ||
+         argument == "-V";
+}
+
+Command Conflict(std::string_view option) {
+  Command usage{Action::Usage, false, std::string(option), {}, false};
+  usage.withDose = true;
+  return usage;
+}
+
+}  // namespace
+
 Command ParseArguments(const std::vector<std::string_view>& arguments) {
   bool help = false, version = false, window = false, json = false;
+  std::string_view screenOption;  // the last of --help, --version, --window met
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (argument == "--dose") {
+      // The consultation answers without a screen: an option for the screen or another
+      // answer beside it asks for two things at once.
+      if (!screenOption.empty()) return Conflict(screenOption);
       // Everything after it is the consultation, --json wherever it stands.
       Command dose{Action::Dose, false, {}, {}, json};
       for (std::size_t k = i + 1; k < arguments.size(); ++k) {
         if (arguments[k] == "--json")
           dose.json = true;
+        else if (IsScreenOption(arguments[k]))
+          return Conflict(arguments[k]);
         else
           dose.doseArguments.emplace_back(arguments[k]);
       }
@@ -23,10 +44,13 @@ Command ParseArguments(const std::vector<std::string_view>& arguments) {
       json = true;
     } else if (argument == "--window") {
       window = true;
+      screenOption = argument;
     } else if (argument == "--help" || argument == "-h") {
       help = true;
+      screenOption = argument;
     } else if (argument == "--version" || argument == "-V") {
       version = true;
+      screenOption = argument;
     } else {
       return {Action::Usage, false, std::string(argument), {}, false};
     }
@@ -50,8 +74,6 @@ bool RussianMessages(const std::optional<std::string>& lcAll, const std::optiona
 }
 
 namespace {
-
-constexpr std::string_view kSynopsis = "vandorisema [--window | --help | --version]";
 
 constexpr std::string_view kEnglishHelp =
     "Usage: vandorisema [--window | --help | --version]\n"
@@ -122,41 +144,24 @@ std::string HelpText(bool russian) { return std::string(russian ? kRussianHelp :
 
 std::string VersionText() { return std::string("vandorisema ") + VAND_VERSION + "\n"; }
 
-namespace {
-
-std::string ShownArgument(std::string_view argument) {
-  // Only printable characters of valid UTF-8 reach the terminal: a control byte, a C1
-  // control (which an 8-bit terminal obeys as CSI and the like) or a byte that is no
-  // UTF-8 shows as '?'.
-  std::string shown;
-  for (std::size_t i = 0; i < argument.size();) {
-    const std::size_t start = i;
-    char32_t c = 0;
-    const bool decoded = cp866_detail::DecodeUtf8(argument, i, c);
-    const std::size_t length = i - start;
-    const std::size_t shortest = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    const bool printable = decoded && length == shortest && c >= 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0) &&
-                           !(c >= 0xd800 && c < 0xe000) && c <= 0x10ffff;
-    if (printable) {
-      shown.append(argument.substr(start, length));
-    } else {
-      shown += '?';
-      i = start + 1;
-    }
-  }
-  return shown;
+std::string UsageLine(bool russian, const Command& command) {
+  const std::string shown = PrintableText(command.wrongArgument);
+  std::string text = "vandorisema: ";
+  if (command.withDose)
+    text += russian ? "«" + shown + "» не сочетается с --dose\n" : "'" + shown + "' does not go with --dose\n";
+  else
+    text += russian ? "непонятный аргумент «" + shown + "»\n" : "unknown argument '" + shown + "'\n";
+  // The two forms of the command, as the help begins.
+  const std::string_view help = russian ? kRussianHelp : kEnglishHelp;
+  const std::string_view forms = help.substr(0, help.find("\n\n") + 1);
+  text += russian ? "вызов:" : "usage:";
+  text += forms.substr(forms.find(':') + 1);
+  return text;
 }
 
-}  // namespace
-
-std::string UsageLine(bool russian, std::string_view wrongArgument) {
-  std::string line = "vandorisema: ";
-  line += russian ? "непонятный аргумент «" : "unknown argument '";
-  line += ShownArgument(wrongArgument);
-  line += russian ? "»; вызов: " : "'; usage: ";
-  line += kSynopsis;
-  line += '\n';
-  return line;
+std::string OutputFailureLine(bool russian, std::string_view reason) {
+  return std::string(russian ? "vandorisema: ответ не записан: " : "vandorisema: cannot write the answer: ") +
+         PrintableText(reason) + "\n";
 }
 
 }  // namespace vand

@@ -21,6 +21,7 @@ struct Command {
   // or before.
   std::vector<std::string> doseArguments;
   bool json = false;
+  bool withDose = false;  // Action::Usage: wrongArgument is an option that --dose excludes
 };
 
 // The arguments after the program's name.
@@ -34,9 +35,18 @@ bool RussianMessages(const std::optional<std::string>& lcAll, const std::optiona
 // UTF-8 texts for the normal screen, each ending in a line end.
 std::string HelpText(bool russian);
 std::string VersionText();
-std::string UsageLine(bool russian, std::string_view wrongArgument);
+// For Action::Usage: the mistake (an argument not understood, or an option that does not go
+// with --dose) and the forms of the command.
+std::string UsageLine(bool russian, const Command& command);
 
-// The exit status of a wrong argument, as usual for command-line mistakes.
+// The exit statuses besides 0: the program could not start or could not read the norms
+// (1), a wrong argument, as usual for command-line mistakes (2), an answer that could not
+// be written out whole, to a full disk or a closed pipe (3).
+inline constexpr int kFailureStatus = 1;
 inline constexpr int kUsageStatus = 2;
+inline constexpr int kOutputStatus = 3;
+
+// The line that says why an answer could not be written; `reason` is the system's.
+std::string OutputFailureLine(bool russian, std::string_view reason);
 
 }  // namespace vand

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "calc/cautions.h"
+#include "calc/limits.h"
 #include "calc/norms_table.h"
 #include "calc/number_reading.h"
 #include "calc/whole_numbers.h"
@@ -18,39 +19,32 @@
 #include "output/labels.h"
 #include "output/results_sheet.h"
 #include "text/cp866.h"
+#include "text/printable.h"
 
 namespace vand {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// An argument as a message quotes it: control bytes would act on the terminal.
+// An argument as a message quotes it: only its printable characters.
 std::string Quoted(const std::string& word, bool russian) {
-  std::string shown;
-  for (const char ch : word) shown += (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ? '?' : ch;
+  const std::string shown = PrintableText(word);
   return russian ? "«" + shown + "»" : "'" + shown + "'";
 }
 
-// The value of a number argument: digits with at most one point or comma between digits
-// or before them, and nothing else; nullopt for anything else.
-std::optional<double> NumberArgument(const std::string& word) {
-  std::size_t digits = 0, separators = 0;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const char c = word[i];
-    if (IsDigit(c)) {
-      ++digits;
-    } else if ((c == '.' || c == ',') && separators == 0 && i + 1 < word.size() && IsDigit(word[i + 1])) {
-      ++separators;
-    } else if (!(i == 0 && (c == '-' || c == '+') && word.size() > 1)) {
-      return std::nullopt;
-    }
-  }
-  if (digits == 0) return std::nullopt;
-  std::string read = word;
-  for (char& c : read)
-    if (c == ',') c = '.';
-  return NumericValue(read);
+// The value of a number argument: read as a prompt reads its answer, within the same
+// limits, and the whole word a number, since a typo in a command line has nobody to see
+// the number that was taken from it.
+std::optional<float> NumberArgument(const std::string& word, const NumberLimits& limits) {
+  if (!WholeAnswerIsNumber(word)) return std::nullopt;
+  const std::optional<float> value = AnswerWithin(limits, word);
+  if (value && *value == 0.0f) return 0.0f;  // "-0" is no concentration, as 0
+  return value;
+}
+
+// A limit as the messages write it: 0.8, 300.
+std::string LimitText(float limit) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, limit).ptr);
 }
 
 std::optional<int> IonArgument(std::string word) {
@@ -92,27 +86,29 @@ std::variant<ConsultationInput, DoseArgumentError> ParseDoseArguments(const std:
                          : "--dose needs AGE MASS HOURS ION [CONC]");
   }
   ConsultationInput input;
-  const auto age = NumberArgument(words[0]);
-  if (!age || *age != FloorOf(*age) || *age < 1 || *age > kAgeGroupCount) {
-    return error((russian ? "возрастная группа - целое число от 1 до 14, а не " : "the age group is a whole number "
-                                                                                "from 1 to 14, not ") +
-                 Quoted(words[0], russian));
+  constexpr NumberLimits kAgeGroupLimits{.low = static_cast<float>(kFirstAgeGroup), .lowIncluded = true,
+                                         .high = static_cast<float>(kAgeGroupCount), .wholeNumber = false};
+  const auto age = NumberArgument(words[0], kAgeGroupLimits);
+  if (!age || *age != FloorOf(*age)) {
+    return error((russian ? "возрастная группа - целое число от " : "the age group is a whole number from ") +
+                 LimitText(kAgeGroupLimits.low) + (russian ? " до " : " to ") + LimitText(kAgeGroupLimits.high) +
+                 (russian ? ", а не " : ", not ") + Quoted(words[0], russian));
   }
   input.ageGroup = static_cast<int>(*age);
-  const auto mass = NumberArgument(words[1]);
-  if (!mass || !(static_cast<float>(*mass) > 0.8f && static_cast<float>(*mass) <= 300.0f)) {
-    return error((russian ? "масса тела - число больше 0.8 и не больше 300 кг, а не "
-                          : "the body mass is a number above 0.8 and at most 300 kg, not ") +
-                 Quoted(words[1], russian));
+  const auto mass = NumberArgument(words[1], kBodyMassLimits);
+  if (!mass) {
+    return error((russian ? "масса тела - число больше " : "the body mass is a number above ") +
+                 LimitText(kBodyMassLimits.low) + (russian ? " и не больше " : " and at most ") +
+                 LimitText(kBodyMassLimits.high) + (russian ? " кг, а не " : " kg, not ") + Quoted(words[1], russian));
   }
-  input.bodyMass = static_cast<float>(*mass);
-  const auto hours = NumberArgument(words[2]);
-  const float wholeHours = hours ? FloorOf(static_cast<float>(*hours)) : 0.0f;
-  if (!hours || !(wholeHours >= 1.0f && wholeHours <= 24.0f)) {
-    return error((russian ? "число часов - от 1 до 24, а не " : "the hours are a number from 1 to 24, not ") +
+  input.bodyMass = *mass;
+  const auto hours = NumberArgument(words[2], kHoursLimits);
+  if (!hours) {
+    return error((russian ? "число часов - от " : "the hours are a number from ") + LimitText(kHoursLimits.low) +
+                 (russian ? " до " : " to ") + LimitText(kHoursLimits.high) + (russian ? ", а не " : ", not ") +
                  Quoted(words[2], russian));
   }
-  input.hours = wholeHours;
+  input.hours = *hours;
   const auto ion = IonArgument(words[3]);
   if (!ion) {
     return error((russian ? "неизвестный ион " : "unknown ion ") + Quoted(words[3], russian) +
@@ -120,13 +116,14 @@ std::variant<ConsultationInput, DoseArgumentError> ParseDoseArguments(const std:
   }
   input.ion = *ion;
   if (words.size() == 5) {
-    const auto conc = NumberArgument(words[4]);
-    if (!conc || !(static_cast<float>(*conc) >= 0.0f && static_cast<float>(*conc) <= 250.0f)) {
-      return error((russian ? "концентрация - число от 0 до 250 ммоль/л, а не "
-                            : "the concentration is a number from 0 to 250 mmol/l, not ") +
+    const auto conc = NumberArgument(words[4], kConcentrationLimits);
+    if (!conc) {
+      return error((russian ? "концентрация - число от " : "the concentration is a number from ") +
+                   LimitText(kConcentrationLimits.low) + (russian ? " до " : " to ") +
+                   LimitText(kConcentrationLimits.high) + (russian ? " ммоль/л, а не " : " mmol/l, not ") +
                    Quoted(words[4], russian));
     }
-    input.concentration = static_cast<float>(*conc) == 0.0f ? 0.0f : static_cast<float>(*conc);
+    input.concentration = *conc;
   }
   return input;
 }
@@ -180,9 +177,7 @@ DoseAnswer RunDoseCommand(const std::vector<std::string>& words, bool json, bool
   NormsTable norms;
   DoseResult result;
   try {
-    InputFile file(files.PathOf(kNormsFileName));
-    NormsItemReader reader([&file] { return file.ReadByte(); });
-    ReadNormsTable(reader, norms);
+    ReadNormsFile(files.PathOf(kNormsFileName), norms);
     result = ComputeDose(input, norms);
   } catch (const RunTimeError& failure) {
     return {1, {}, "vandorisema: " + std::string(kNormsFileName) + ": " + Explanation(failure.ErrorNumber(), russian) + "\n"};

@@ -17,10 +17,10 @@ struct DoseArgumentError {
   std::string message;
 };
 
-// The consultation of the words after --dose, checked against the limits of the prompts:
-// age group 1..14, mass above 0.8 and at most 300 kg, hours 1..24 once the fraction is
-// dropped, ion K, Na, Ca, Mg or 1..4, concentration 0..250 (none: 0). A number is written
-// with a point or a decimal comma, and nothing else may follow it.
+// The consultation of the words after --dose, each number read as the prompts read it and
+// checked against their limits (calc/limits.h); the age group is a whole number of the
+// list, the ion K, Na, Ca, Mg or 1..4, no concentration 0. A number is written with a
+// point or a decimal comma between digits, and nothing else may follow it.
 std::variant<ConsultationInput, DoseArgumentError> ParseDoseArguments(const std::vector<std::string>& words,
                                                                       bool russian);
 

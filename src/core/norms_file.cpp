@@ -30,9 +30,8 @@ void ReadNormsTable(NormsItemReader& reader, NormsTable& table) {
     }
 }
 
-void LoadNormsTable(ProgramState& m, NormsTable& table) {
-  ErrorLineMark mark(m.errorLine, error_line::kStartUp);
-  InputFile file(m.dataFiles.PathOf(kNormsFileName));
+void ReadNormsFile(const std::string& path, NormsTable& table) {
+  InputFile file(path);
   // Seventy numbers take a few hundred bytes: a file of megabytes, or an item of
   // kilobytes, is no norms file, and reading it through would keep the title waiting.
   if (file.Size() > static_cast<long long>(kNormsFileLimit)) RefuseNormsFile(table);
@@ -45,6 +44,11 @@ void LoadNormsTable(ProgramState& m, NormsTable& table) {
     return c;
   });
   ReadNormsTable(reader, table);
+}
+
+void LoadNormsTable(ProgramState& m, NormsTable& table) {
+  ErrorLineMark mark(m.errorLine, error_line::kStartUp);
+  ReadNormsFile(m.dataFiles.PathOf(kNormsFileName), table);
 }
 
 }  // namespace vand

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/dose_command.h"
+
 namespace vand {
 namespace {
 
@@ -12,6 +14,7 @@ struct ArgumentsCase {
   Action action;
   const char* wrong;
   bool window = false;
+  bool withDose = false;
 };
 
 TEST(CommandLine, ArgumentsTable) {
@@ -37,6 +40,12 @@ TEST(CommandLine, ArgumentsTable) {
       {{"--dose", "13", "70", "24", "Na"}, Action::Dose, ""},
       {{"--json", "--dose", "13"}, Action::Dose, ""},
       {{"--json"}, Action::Usage, "--json"},
+      // The consultation answers without a screen: any screen option beside it is a mistake.
+      {{"--help", "--dose", "13", "70", "24", "Na"}, Action::Usage, "--help", false, true},
+      {{"--window", "--dose", "13", "70", "24", "Na"}, Action::Usage, "--window", false, true},
+      {{"-V", "--json", "--dose", "13"}, Action::Usage, "-V", false, true},
+      {{"--dose", "13", "70", "24", "Na", "-h"}, Action::Usage, "-h", false, true},
+      {{"--dose", "--window", "13", "70", "24", "Na"}, Action::Usage, "--window", false, true},
   };
   for (const ArgumentsCase& c : cases) {
     const Command command = ParseArguments(c.arguments);
@@ -45,6 +54,7 @@ TEST(CommandLine, ArgumentsTable) {
     EXPECT_EQ(command.action, c.action) << shown;
     EXPECT_EQ(command.wrongArgument, c.wrong) << shown;
     EXPECT_EQ(command.window, c.window) << shown;
+    EXPECT_EQ(command.withDose, c.withDose) << shown;
   }
 }
 
@@ -93,28 +103,54 @@ TEST(CommandLine, HelpLinesFitSeventyNineColumns) {
   }
 }
 
-TEST(CommandLine, UsageIsOneLineAndCannotDriveTheTerminal) {
-  const std::string line = UsageLine(false, "\x1b[2J\n");
-  EXPECT_EQ(line, "vandorisema: unknown argument '?[2J?'; usage: vandorisema [--window | --help | --version]\n");
-  // C1 controls (CSI 0x9B clears an 8-bit terminal), bytes that are no UTF-8, overlong
-  // forms and surrogates show as '?'; printable text of any script shows as it is.
+Command Wrong(std::string argument, bool withDose = false) {
+  Command command{Action::Usage, false, std::move(argument), {}, false};
+  command.withDose = withDose;
+  return command;
+}
+
+constexpr const char* kEnglishForms =
+    "usage: vandorisema [--window | --help | --version]\n"
+    "       vandorisema --dose AGE MASS HOURS ION [CONC] [--json]\n";
+
+TEST(CommandLine, UsageShowsBothFormsAndCannotDriveTheTerminal) {
+  EXPECT_EQ(UsageLine(false, Wrong("\x1b[2J\n")), std::string("vandorisema: unknown argument '?[2J?'\n") + kEnglishForms);
+  EXPECT_EQ(UsageLine(false, Wrong("--help", true)), std::string("vandorisema: '--help' does not go with --dose\n") + kEnglishForms);
+  EXPECT_EQ(UsageLine(true, Wrong("-x")),
+            "vandorisema: непонятный аргумент «-x»\n"
+            "вызов: vandorisema [--window | --help | --version]\n"
+            "       vandorisema --dose ВОЗРАСТ МАССА ЧАСЫ ИОН [КОНЦ] [--json]\n");
+  EXPECT_EQ(UsageLine(true, Wrong("--window", true)).rfind("vandorisema: «--window» не сочетается с --dose\nвызов: ", 0), 0u);
+}
+
+// C1 controls (CSI 0x9B clears an 8-bit terminal, 0x9D begins an OSC), bytes that are no
+// UTF-8, overlong forms and surrogates show as '?'; printable text of any script shows as
+// it is. Every message that quotes an argument shows it so.
+TEST(CommandLine, QuotedArgumentsShowOnlyPrintableText) {
   const struct {
     const char* argument;
     const char* shown;
   } bytes[] = {
+      {"\x1b[2J\n", "?[2J?"},
       {"\x9b" "2J", "?2J"},                  // a bare C1 byte
       {"\xc2\x9b" "2J", "??2J"},            // C1 written in UTF-8
+      {"\xc2\x9d" "0;x\xc2\x9c", "??0;x??"},  // an OSC and its end
       {"a\xff\xfe" "b", "a??b"},            // no UTF-8 at all
       {"\xc0\xaf", "??"},                   // an overlong '/'
       {"\xed\xa0\x80", "???"},             // a surrogate
       {"\xd0\xb4\xd0", "д?"},              // a character cut short
+      {"a\x7f", "a?"},
       {"--дозa", "--дозa"},
   };
-  for (const auto& b : bytes)
-    EXPECT_EQ(UsageLine(false, b.argument),
-              std::string("vandorisema: unknown argument '") + b.shown + "'; usage: vandorisema [--window | --help | --version]\n")
+  for (const auto& b : bytes) {
+    EXPECT_EQ(UsageLine(false, Wrong(b.argument)),
+              std::string("vandorisema: unknown argument '") + b.shown + "'\n" + kEnglishForms)
         << b.argument;
-  EXPECT_EQ(UsageLine(true, "-x"), "vandorisema: непонятный аргумент «-x»; вызов: vandorisema [--window | --help | --version]\n");
+    const auto parsed = ParseDoseArguments({"13", "70", "24", "Na", b.argument}, false);
+    ASSERT_TRUE(std::holds_alternative<DoseArgumentError>(parsed)) << b.argument;
+    EXPECT_NE(std::get<DoseArgumentError>(parsed).message.find(std::string("'") + b.shown + "'"), std::string::npos)
+        << std::get<DoseArgumentError>(parsed).message;
+  }
 }
 
 }  // namespace

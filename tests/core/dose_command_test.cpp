@@ -31,6 +31,7 @@ TEST(DoseArguments, ReadAsThePromptsReadThem) {
       {{"14", "300", "1", "4", "0,85"}, {14, 300, 1, kIonMagnesium, 0.85f}},
       {{"2", "0.81", "24", "CA", "0"}, {2, 0.81f, 24, kIonCalcium, 0}},
       {{"7", "12.5", "24.9", "mG", "250"}, {7, 12.5f, 24, kIonMagnesium, 250}},
+      {{"3", ".9", "24", "K", "-0"}, {3, 0.9f, 24, kIonPotassium, 0}},
   };
   for (const Good& g : good) {
     const auto parsed = ParseDoseArguments(g.words, false);
@@ -65,6 +66,11 @@ TEST(DoseArguments, ReadAsThePromptsReadThem) {
       {{"13", "70", "24", "Na", "-0,1"}, "concentration", "концентрация"},
       {{"13", "70", "24", "Na", "abc"}, "'abc'", "«abc»"},
       {{"13", "70", "24", "Na", "\x1b[2J"}, "'?[2J'", "«?[2J»"},
+      // A comma that is no decimal comma ends the prompt's number before the word ends.
+      {{"13", "70", "24", "Na", ",5"}, "concentration", "концентрация"},
+      {{"1", ",9", "24", "K"}, "body mass", "масса тела"},
+      {{"13", "70", "24", "Na", "5,"}, "concentration", "концентрация"},
+      {{"13", "70", "24", "Na", "-"}, "concentration", "концентрация"},
   };
   for (const Bad& b : bad) {
     for (const bool russian : {false, true}) {
@@ -93,12 +99,14 @@ class DoseCommand : public ::testing::Test {
   void SetUp() override { dir_.Write("baza.dat", OneNorms()); }
 
   // The program in the test's directory, with no other data place to find norms in.
-  test::CommandResult Run(const std::vector<std::string>& arguments, const std::string& lang = "C") {
+  // `redirect` is shell text after the command (its output elsewhere).
+  test::CommandResult Run(const std::vector<std::string>& arguments, const std::string& lang = "C",
+                          const std::string& redirect = "") {
     std::string line = "cd " + Quoted(dir_.Path().string()) + " && env LC_ALL= LC_MESSAGES= LANG=" + lang +
                        " XDG_DATA_HOME=" + Quoted((empty_ / "home").string()) +
                        " XDG_DATA_DIRS=" + Quoted(empty_.Path().string()) + " " + Quoted(VAND_BINARY);
     for (const std::string& a : arguments) line += " " + Quoted(a);
-    return RunCommand(line);
+    return RunCommand(line + redirect);
   }
 
   test::TempDir dir_, empty_;
@@ -201,6 +209,64 @@ TEST_F(DoseCommand, WrongArgumentsAndMissingNorms) {
   const test::CommandResult shortNorms = Run({"--dose", "13", "70", "24", "Na"}, "ru_RU.UTF-8");
   EXPECT_EQ(shortNorms.status, 1);
   EXPECT_NE(shortNorms.err.find("vandorisema: baza.dat: "), std::string::npos);
+}
+
+// The norms the screen refuses as no norms file are refused here too, and as fast: good
+// norms with megabytes after them, a file of gigabytes (sparse, so nothing is written),
+// an item of kilobytes.
+TEST_F(DoseCommand, RefusesTheNormsTheScreenRefuses) {
+  const std::string repair = "vandorisema: baza.dat: Database needs repair (База данных нуждается в испpавлении)\n";
+  const std::string norms = OneNorms();
+  const std::string cases[] = {norms + std::string(2 << 20, 'x'), std::string(8 << 10, '1') + "," + norms};
+  for (const std::string& text : cases) {
+    dir_.Write("baza.dat", text);
+    const test::CommandResult run = Run({"--dose", "13", "70", "24", "Na", "110"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.substr(0, 40), repair.substr(0, 40)) << run.err;
+  }
+  dir_.Write("baza.dat", norms);
+  std::filesystem::resize_file(dir_ / "baza.dat", 20ull << 30);
+  const test::CommandResult huge = Run({"--dose", "13", "70", "24", "Na", "110", "--json"});
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_EQ(huge.out, "");
+  EXPECT_EQ(huge.err.substr(0, 40), repair.substr(0, 40)) << huge.err;
+}
+
+// An answer that cannot be written out is said on the error stream, with a status of its
+// own: a full disk, and a reader that went away before the answer came.
+TEST_F(DoseCommand, AnOutputThatFailsIsToldWithItsOwnStatus) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string redirect;
+    const char* reason;
+  } cases[] = {
+      {{"--dose", "13", "70", "24", "Na", "110"}, " >/dev/full", "No space left on device"},
+      {{"--dose", "13", "70", "24", "Na", "--json"}, " >/dev/full", "No space left on device"},
+      {{"--help"}, " >/dev/full", "No space left on device"},
+      {{"--version"}, " >/dev/full", "No space left on device"},
+      {{"--dose", "13", "70", "24", "Na", "110"}, " >&-", "Bad file descriptor"},
+  };
+  for (const auto& c : cases) {
+    const test::CommandResult run = Run(c.arguments, "C", c.redirect);
+    EXPECT_EQ(run.status, kOutputStatus) << c.arguments[0] << c.redirect;
+    EXPECT_EQ(run.err, std::string("vandorisema: cannot write the answer: ") + c.reason + "\n");
+  }
+  const test::CommandResult russian = Run({"--help"}, "ru_RU.UTF-8", " >/dev/full");
+  EXPECT_EQ(russian.status, kOutputStatus);
+  EXPECT_EQ(russian.err.rfind("vandorisema: ответ не записан: ", 0), 0u) << russian.err;
+}
+
+// A reader that has gone before the answer: the program is told so by the system (EPIPE)
+// rather than ended by a signal without a word.
+TEST_F(DoseCommand, AClosedPipeIsTold) {
+  std::string line = "cd " + Quoted(dir_.Path().string()) +
+                     " && env LC_ALL= LANG=C python3 -c 'import os, subprocess, sys\n"
+                     "r, w = os.pipe()\nos.close(r)\nsys.exit(subprocess.call(sys.argv[1:], stdout=w))' " +
+                     Quoted(VAND_BINARY) + " --dose 13 70 24 Na 110";
+  const test::CommandResult run = RunCommand(line);
+  EXPECT_EQ(run.status, kOutputStatus);
+  EXPECT_EQ(run.err, "vandorisema: cannot write the answer: Broken pipe\n");
 }
 
 }  // namespace

@@ -189,7 +189,10 @@ TEST_F(Installed, HelpVersionAndAWrongArgument) {
   const CommandResult wrong = RunCommand("env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 " + program + " --windows");
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");
-  EXPECT_EQ(wrong.err, "vandorisema: unknown argument '--windows'; usage: vandorisema [--window | --help | --version]\n");
+  EXPECT_EQ(wrong.err,
+            "vandorisema: unknown argument '--windows'\n"
+            "usage: vandorisema [--window | --help | --version]\n"
+            "       vandorisema --dose AGE MASS HOURS ION [CONC] [--json]\n");
 }
 
 TEST_F(Installed, AWrongArgumentLeavesTheTerminalAlone) {
@@ -198,7 +201,10 @@ TEST_F(Installed, AWrongArgumentLeavesTheTerminalAlone) {
   EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(2), kWait));
   pty.Pump(100ms);
   // The one line and nothing else: no alternate screen, no modes, no colours.
-  EXPECT_EQ(pty.Transcript(), "vandorisema: unknown argument '-x'; usage: vandorisema [--window | --help | --version]\r\n");
+  EXPECT_EQ(pty.Transcript(),
+            "vandorisema: unknown argument '-x'\r\n"
+            "usage: vandorisema [--window | --help | --version]\r\n"
+            "       vandorisema --dose AGE MASS HOURS ION [CONC] [--json]\r\n");
 }
 
 TEST_F(Installed, TheMenuEntryIsValid) {

@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -44,6 +46,13 @@ int Put(const std::string& text, FILE* stream) {
   return failed;
 }
 
+// An answer that does not go out whole is said on the error stream, with a status of its own.
+int PutAnswer(const std::string& text, bool russian, int status) {
+  if (!Put(text, stdout)) return status;
+  Put(vand::OutputFailureLine(russian, std::strerror(errno != 0 ? errno : EIO)), stderr);
+  return vand::kOutputStatus;
+}
+
 std::optional<int> Answer(const vand::Command& command) {
   if (command.action == vand::Action::Run) return std::nullopt;
   const bool russian = Russian();
@@ -51,12 +60,12 @@ std::optional<int> Answer(const vand::Command& command) {
     case vand::Action::Dose: {
       const vand::DoseAnswer answer =
           vand::RunDoseCommand(command.doseArguments, command.json, russian, vand::SystemDataFiles());
-      const int failed = Put(answer.err, stderr) | Put(answer.out, stdout);
-      return answer.status != 0 ? answer.status : failed;
+      Put(answer.err, stderr);
+      return PutAnswer(answer.out, russian, answer.status);
     }
-    case vand::Action::Help: return Put(vand::HelpText(russian), stdout);
-    case vand::Action::Version: return Put(vand::VersionText(), stdout);
-    default: Put(vand::UsageLine(russian, command.wrongArgument), stderr); return vand::kUsageStatus;
+    case vand::Action::Help: return PutAnswer(vand::HelpText(russian), russian, 0);
+    case vand::Action::Version: return PutAnswer(vand::VersionText(), russian, 0);
+    default: Put(vand::UsageLine(russian, command), stderr); return vand::kUsageStatus;
   }
 }
 
