@@ -60,6 +60,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/baza.dat ${VAND_HELP_FILE}
 install(FILES ${VAND_PACKAGING_OUT}/man/man1/vandorisema.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${VAND_PACKAGING_OUT}/man/ru/man1/vandorisema.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/vandorisema.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/vandorisema.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vandorisema)
 install(FILES ${VAND_ICON_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${VAND_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright ${VAND_PACKAGING_OUT}/changelog.gz

@@ -59,13 +59,38 @@ struct Installed : ::testing::Test {
 TEST_F(Installed, EveryFileInItsPlace) {
   for (const char* file : {"bin/vandorisema", "share/vandorisema/baza.dat", "share/vandorisema/valthelp.dat",
                            "share/man/man1/vandorisema.1.gz", "share/man/ru/man1/vandorisema.1.gz",
-                           "share/applications/vandorisema.desktop",
+                           "share/applications/vandorisema.desktop", "share/bash-completion/completions/vandorisema",
                            "share/icons/hicolor/scalable/apps/vandorisema.svg", "share/doc/vandorisema/copyright",
                            "share/metainfo/org.example.vandorisema.metainfo.xml",
                            "share/doc/vandorisema/changelog.gz"})
     EXPECT_TRUE(fs::is_regular_file(Usr(file))) << file;
   EXPECT_NE(fs::status(Usr("bin/vandorisema")).permissions() & fs::perms::others_exec, fs::perms::none);
   EXPECT_EQ(ReadFile(Usr("share/vandorisema/baza.dat")), ExistingFileBytes(fs::path(VAND_SOURCE_DIR) / "data/baza.dat"));
+}
+
+// The installed completion, asked as bash asks it: the options, and after --dose the age
+// groups and the ion names at their places.
+TEST_F(Installed, BashCompletesTheOptionsAndTheIons) {
+  const struct {
+    const char* words;  // the command line up to the word being completed, which is last
+    const char* offered;
+  } cases[] = {
+      {"vandorisema --", "--window --help --version --dose --json"},
+      {"vandorisema --w", "--window"},
+      {"vandorisema --dose 1", "1 10 11 12 13 14"},
+      {"vandorisema --dose 13 70 24 ''", "K Na Ca Mg"},
+      {"vandorisema --json --dose 13 70 24 M", "Mg"},
+      {"vandorisema --dose 13 --json 70 24 N", "Na"},
+      {"vandorisema --dose 13 70 24 Na 110 --", "--json"},
+  };
+  for (const auto& c : cases) {
+    const std::string script = "source " + Quoted(Usr("share/bash-completion/completions/vandorisema").string()) +
+                               "; COMP_WORDS=(" + c.words + "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+                               "complete -p vandorisema >/dev/null && _vandorisema && echo \"${COMPREPLY[*]}\"";
+    const CommandResult run = RunCommand("bash -c " + Quoted(script));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(c.offered) + "\n") << c.words;
+  }
 }
 
 // 70 copies of one value: every relative requirement of that file is the value.
