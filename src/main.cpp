@@ -24,6 +24,7 @@
 #include "platform/terminal/curses_terminal.h"
 #include "platform/data_lookup.h"
 #include "platform/posix/desktop_start.h"
+#include "platform/posix/process_start.h"
 #include "platform/environment.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/printer.h"
@@ -106,6 +107,7 @@ std::unique_ptr<vand::Terminal> OpenScreen(const vand::Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vand::process_start::Prepare();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const vand::Command command = vand::ParseArguments(arguments);
   if (const std::optional<int> status = Answer(command)) return *status;

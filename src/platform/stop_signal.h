@@ -1,5 +1,5 @@
 #pragma once
-// The one stop flag of the program: a stop signal (SIGINT, SIGTERM, SIGHUP) is noted here
+// The one stop flag of the program: a stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) is noted here
 // by whichever screen receives it, the terminal or the window, and every wait (a key, a
 // file, lp) looks at it through PendingStopSignal() in platform/terminal.h.
 

@@ -30,16 +30,16 @@ struct TermKey {
 inline TermKey CharKey(std::uint8_t c) { return {false, c}; }
 inline TermKey ExtendedKey(std::uint8_t scanCode) { return {true, scanCode}; }
 
-// A stop was asked for: a stop signal (SIGINT, SIGTERM, SIGHUP), the window's close
-// button, a stop during a file read, or the terminal going away. It unwinds the whole
+// A stop was asked for: a stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT), the window's
+// close button, a stop during a file read, or the terminal going away. It unwinds the whole
 // program to main, which gives the terminal back.
 struct StopRequested : std::runtime_error {
   explicit StopRequested(int sig) : std::runtime_error("stop requested"), signal(sig) {}
   int signal;  // 0 when the terminal itself was lost
 };
 
-// The stop signal (SIGINT, SIGTERM, SIGHUP) the program has received and not yet acted
-// on, 0 when none. A wait outside the terminal, such as a command the program runs,
+// The stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) the program has received and not
+// yet acted on, 0 when none. A wait outside the terminal, such as a command the program runs,
 // looks at it so that a stop is never kept waiting for the command.
 int PendingStopSignal();
 

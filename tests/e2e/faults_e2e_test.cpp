@@ -248,6 +248,21 @@ TEST_P(FailingPrint, IsExplainedAndKeepsTheResults) {
 INSTANTIATE_TEST_SUITE_P(, FailingPrint, ::testing::ValuesIn(kPrintFaults),
                          [](const auto& info) { return std::string(info.param.why); });
 
+// A parent may hand down SIGCHLD ignored and stop signals blocked: the print is still
+// waited for and taken as printed, and a stop still ends the program.
+TEST_F(FaultsE2e, SignalsHandedDownIgnoredOrBlockedChangeNothing) {
+  const fs::path bin = StandInLp(dir, "/bin/cat > printed\n");
+  Start({"/usr/bin/env", "--ignore-signal=CHLD", "--block-signal=TERM", VAND_BINARY},
+        DefaultTerminalEnvironment({"PATH=" + bin.string()}));
+  ToOutputList();
+  Print();
+  Expect("Для какого иона pасчет?");
+  EXPECT_FALSE(pty().Find("Device")) << pty().ScreenText();
+  EXPECT_EQ(dir.Read("printed"), Cp866TextToUtf8(FixtureBytes("core", "sheet_sodium.txt")));
+  pty().Signal(SIGTERM);
+  EXPECT_TRUE(EndsAndGivesTerminalBack(pty(), Exit::Signal(SIGTERM), kWait));
+}
+
 // What lp says on its output and error never reaches the screen.
 TEST_F(FaultsE2e, ASpoolerThatTalksLeavesTheScreenAlone) {
   const fs::path bin = StandInLp(dir,

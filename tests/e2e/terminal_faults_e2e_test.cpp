@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -111,31 +113,61 @@ INSTANTIATE_TEST_SUITE_P(, HangUpIn, ::testing::ValuesIn(kWaits),
 struct Stop {
   const char* name;
   void (TerminalFaultsE2e::*reach)();
-  int signal;       // sent to the program, or 0 for Ctrl+C typed on the terminal
-  int endedBy;      // the signal the program ends with, as a shell would tell
+  int signal;          // sent to the program, or 0 when `typed` on the terminal
+  const char* typed;   // Ctrl+C or Ctrl+\ as the terminal's keys
+  int endedBy;         // the signal the program ends with, as a shell would tell
 };
 
 void PrintTo(const Stop& c, std::ostream* os) { *os << c.name; }
 
 const Stop kStops[] = {
-    {"SigtermInAList", &TerminalFaultsE2e::ToAgeList, SIGTERM, SIGTERM},
-    {"CtrlCInAList", &TerminalFaultsE2e::ToAgeList, 0, SIGINT},
-    {"SigtermInTheScreenSaver", &TerminalFaultsE2e::ToScreenSaver, SIGTERM, SIGTERM},
-    {"CtrlCInTheCalculator", &TerminalFaultsE2e::ToCalculator, 0, SIGINT},
+    {"SigtermInAList", &TerminalFaultsE2e::ToAgeList, SIGTERM, nullptr, SIGTERM},
+    {"CtrlCInAList", &TerminalFaultsE2e::ToAgeList, 0, "\x03", SIGINT},
+    {"SigtermInTheScreenSaver", &TerminalFaultsE2e::ToScreenSaver, SIGTERM, nullptr, SIGTERM},
+    {"CtrlCInTheCalculator", &TerminalFaultsE2e::ToCalculator, 0, "\x03", SIGINT},
+    {"CtrlBackslashInAList", &TerminalFaultsE2e::ToAgeList, 0, "\x1c", SIGQUIT},
+    {"CtrlBackslashWhilePrinting", &TerminalFaultsE2e::ToPrinting, 0, "\x1c", SIGQUIT},
+    {"SigquitInTheCalculator", &TerminalFaultsE2e::ToCalculator, SIGQUIT, nullptr, SIGQUIT},
+    // A crash: not a stop, but the terminal comes back all the same.
+    {"SigsegvInAList", &TerminalFaultsE2e::ToAgeList, SIGSEGV, nullptr, SIGSEGV},
 };
 
-struct StopIn : TerminalFaultsE2e, ::testing::WithParamInterface<Stop> {};
+// The core-file limit the program inherits, raised as far as it goes for one test: the
+// program must set its own.
+struct UnlimitedCores {
+  UnlimitedCores() {
+    getrlimit(RLIMIT_CORE, &kept);
+    rlimit raised = kept;
+    raised.rlim_cur = raised.rlim_max;
+    setrlimit(RLIMIT_CORE, &raised);
+  }
+  ~UnlimitedCores() { setrlimit(RLIMIT_CORE, &kept); }
+  rlimit kept{};
+};
 
-TEST_P(StopIn, GivesTheTerminalBack) {
+struct StopIn : TerminalFaultsE2e, ::testing::WithParamInterface<Stop> {
+  void SetUp() override {}  // the program starts in the test, under the raised limit
+};
+
+// A stop ends lp with all it started, gives the terminal back and leaves no core file of
+// the program's memory behind, whatever the limit it was started with.
+TEST_P(StopIn, GivesTheTerminalBackAndLeavesNothingBehind) {
+  UnlimitedCores cores;
+  TerminalFaultsE2e::SetUp();
   ASSERT_NO_FATAL_FAILURE((this->*GetParam().reach)());
   ASSERT_TRUE(pty.AltScreen());
   ASSERT_FALSE(pty.CursorVisible());
   if (GetParam().signal != 0) {
     pty.Signal(GetParam().signal);
   } else {
-    pty.Send("\x03");
+    pty.Send(GetParam().typed);
   }
   EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Signal(GetParam().endedBy), kWait)) << pty.ScreenText();
+  EXPECT_EQ(LiveProcessesOfSession(pty.Pid()), std::vector<int>{});
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"baza.dat", "bin"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(, StopIn, ::testing::ValuesIn(kStops),

@@ -34,8 +34,9 @@ constexpr std::size_t kSignalCount = NSIG;
 std::array<struct sigaction, kSignalCount> gOld{};
 bool gInstalled = false;
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+// Ctrl+\ (SIGQUIT) is a stop like Ctrl+C, not a crash.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 void Wake() {
   if (gWakePipe[1] >= 0) {

@@ -1,6 +1,6 @@
 #pragma once
 // The signals of a terminal program and the wake pipe through which they end a wait:
-// stop signals (SIGINT, SIGTERM, SIGHUP) are noted for the next wait to act on; a resize
+// stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are noted for the next wait to act on; a resize
 // and a resume after Ctrl+Z are noted so that the screen is sent again; fatal signals
 // give the terminal back before the default action. Handlers write to the terminal only
 // through a non-blocking descriptor, so a stopped terminal never holds one up.

@@ -234,7 +234,7 @@ struct SdlWindow::State {
   bool suppressText = false;  // the key just pressed was taken whole; its text, if any, is not typed
   SDL_AudioDeviceID audio = 0;
   bool audioTried = false;
-  struct sigaction oldActions[3]{};
+  struct sigaction oldActions[4]{};
   void* x11 = nullptr;  // libX11 held for the x11 driver, see TakeXErrors
   XRowSender rows;
   // A wait sleeps on the display's connection and on this pipe, which a stop signal
@@ -276,7 +276,7 @@ struct SdlWindow::State {
 SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
   auto& sdl = s_->sdl;
   sdl.SDL_LogSetOutputFunction(SayNothing, nullptr);
-  // The program owns SIGINT and SIGTERM; the desktop keeps its screen saver.
+  // The program owns its stop signals; the desktop keeps its screen saver.
   sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // The picture is drawn into the window's own pixels: no OpenGL, which would load the
@@ -342,8 +342,8 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnWindowStop;
-  const int sigs[3] = {SIGINT, SIGTERM, SIGHUP};
-  for (int i = 0; i < 3; ++i) sigaction(sigs[i], &sa, &s_->oldActions[i]);
+  const int sigs[4] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  for (int i = 0; i < 4; ++i) sigaction(sigs[i], &sa, &s_->oldActions[i]);
 }
 
 SdlWindow::~SdlWindow() {
@@ -353,8 +353,8 @@ SdlWindow::~SdlWindow() {
   if (s_->window) sdl.SDL_DestroyWindow(s_->window);
   sdl.SDL_Quit();
   if (s_->x11) dlclose(s_->x11);
-  const int sigs[3] = {SIGINT, SIGTERM, SIGHUP};
-  for (int i = 0; i < 3; ++i) sigaction(sigs[i], &s_->oldActions[i], nullptr);
+  const int sigs[4] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  for (int i = 0; i < 4; ++i) sigaction(sigs[i], &s_->oldActions[i], nullptr);
   gWakeFd.store(-1);
   for (const int fd : s_->wake)
     if (fd >= 0) close(fd);
