@@ -1,6 +1,6 @@
 # The Windows program, cross-built with MinGW-w64 (cmake/mingw-w64.cmake): every room above
-# platform/ as it is, the code page, the machine-free files at the top of platform/ and
-# platform/windows/. One .exe
+# platform/ as it is, the code page, the machine-free files at the top of platform/, what the
+# machines share (platform/shared/) and platform/windows/. One .exe
 # with the C++ runtime and winpthread inside, so nothing has to sit beside it.
 file(GLOB_RECURSE VAND_WIN_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/core/*.cpp ${CMAKE_SOURCE_DIR}/src/output/*.cpp
@@ -8,7 +8,8 @@ file(GLOB_RECURSE VAND_WIN_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/errors/*.cpp ${CMAKE_SOURCE_DIR}/src/calc/*.cpp
   ${CMAKE_SOURCE_DIR}/src/text/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/windows/*.cpp)
 list(REMOVE_ITEM VAND_WIN_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/windows/main.cpp)
-file(GLOB VAND_WIN_SHARED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
+file(GLOB VAND_WIN_SHARED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/platform/shared/*.cpp)
 list(APPEND VAND_WIN_SOURCES ${VAND_WIN_SHARED})
 
 add_library(vandorisema_core STATIC ${VAND_WIN_SOURCES})

@@ -2,8 +2,8 @@
 // Every file the program opens, through the system calls. Operations report the system's
 // error number (0 for success); the program's checked file helpers (errors/file_io.h) turn
 // those into run-time errors. Only regular files are read and written, and a character
-// device where writing to it is the point (a save to /dev/null or to a printer); nothing
-// ever waits on a pipe. An interrupted call is repeated, unless a stop signal (Ctrl+C,
+// device where writing to it is the point (a report appended to /dev/null); nothing ever
+// waits on a pipe. An interrupted call is repeated, unless a stop signal (Ctrl+C,
 // SIGTERM, a hang-up) is pending: then StopRequested is thrown, the program's normal way
 // out, and nothing else is ever thrown.
 
@@ -70,9 +70,10 @@ inline constexpr std::size_t kInPlaceLimit = 1 << 20;
 // at once more, and one that then reaches any of `ownFiles` gives kOwnFile and nothing
 // is written. A file with more than one name, one in a directory the program may not
 // write, or one that a sticky directory will not let be renamed over is written in
-// place: room reserved first, the old content put back if the write fails. A character
-// device is written straight. Temporary files that an earlier run left beside the target
-// are taken away first.
+// place: room reserved first, the old content put back if the write fails. What is no
+// regular file (a device, a pipe, a socket) gives kWrongFileKind and is not opened.
+// Temporary files that an earlier run left beside the target are taken away first.
+// The steps are each machine's; the order of them is platform/shared/save_policy.h.
 int ReplaceFile(const std::string& path, std::string_view bytes, std::span<const std::string> ownFiles = {});
 
 // Whether a name is, or reaches through links, one of the given files: the same file

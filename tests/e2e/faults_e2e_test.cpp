@@ -168,7 +168,8 @@ struct SaveFault {
 
 // Each name is refused by the file system whoever runs the program.
 const SaveFault kSaveFaults[] = {
-    {"AFullDisk", "/dev/full", kDiskFull},               // every write gives ENOSPC
+    // A device keeps no sheet, whatever it does with the bytes.
+    {"ADevice", "/dev/full", kBadFileMode},
     {"AMissingDirectory", "nodir/a.txt", kPathNotFound},  // ENOENT on creating
     {"ADirectoryOfThatName", "sub", kPathFileAccess},     // the directory "sub" made below
     // sysfs lets nobody create a file: EACCES where it is mounted read-write, EROFS where

@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveTarget{"a read-only file", ReadOnly, "ro.txt", 70, "ro.txt"},
                       SaveTarget{"a missing folder", Nothing, "nowhere/x.txt", 76, ""},
                       SaveTarget{"a folder", Folder, "folder", 75, ""},
+                      SaveTarget{"the null device", Nothing, "NUL", 54, ""},
+                      SaveTarget{"the null device in a folder", Folder, "folder\\nul", 54, ""},
                       SaveTarget{"twelve CP866 letters", Nothing, std::string("Результатыфа"_cp), 0, ""}),
     [](const auto& info) { return "t" + std::to_string(info.index); });
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/before_write_hook.h"
 #include "platform/paths.h"
+#include "platform/shared/save_policy.h"
 #include "platform/terminal.h"
 
 namespace vand::sys {
@@ -97,169 +97,6 @@ int FollowLinks(const std::string& path, std::string& target) {
     const std::string link(buffer, static_cast<std::size_t>(n));
     p = link.front() == '/' ? link : JoinPath(DirectoryOf(p), link);
   }
-}
-
-// "name" becomes ".name.~<process>-<attempt>". A long name is cut (on a character's
-// edge) so that the temporary name stays within NAME_MAX.
-constexpr std::size_t kTemporaryTail = 2 + 10 + 1 + 3;  // ".~", the process, "-", the attempt
-std::string TemporaryPrefix(const std::string& base) {
-  std::size_t keep = base.size();
-  if (1 + keep + kTemporaryTail > NAME_MAX) {
-    keep = NAME_MAX - 1 - kTemporaryTail;
-    while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
-  }
-  return "." + base.substr(0, keep) + ".~";
-}
-
-bool IsDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char ch : s)
-    if (ch < '0' || ch > '9') return false;
-  return true;
-}
-
-// A temporary file of this naming whose process is gone was left by a run that was
-// killed before it could clean up.
-void RemoveStaleTemporaries(int dirFd, const std::string& base) {
-  const std::string prefix = TemporaryPrefix(base);
-  const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    ::close(fd);
-    return;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (!name.starts_with(prefix)) continue;
-    const std::string_view rest = name.substr(prefix.size());
-    const std::size_t dash = rest.find('-');
-    if (dash == std::string_view::npos || !IsDigits(rest.substr(0, dash)) || !IsDigits(rest.substr(dash + 1)))
-      continue;
-    const long pid = std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
-    if (pid != ::getpid() && pid > 0 && pid <= INT_MAX && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
-      continue;  // another run may be writing it now
-    ::unlinkat(dirFd, entry->d_name, 0);
-  }
-  ::closedir(dir);
-}
-
-int WriteSyncClose(FileHandle& file, std::string_view bytes) {
-  if (const int err = WriteAll(file, bytes)) return err;
-  if (const int err = SyncFile(file)) return err;
-  return file.Close();
-}
-
-// The identity of a file for the own-file check: the file itself where it exists, else
-// the directory it would be made in and its name there.
-struct Identity {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  std::string name;  // empty for an existing file
-  bool operator==(const Identity&) const = default;
-};
-
-std::vector<Identity> IdentitiesOf(std::span<const std::string> paths) {
-  std::vector<Identity> found;
-  for (const std::string& path : paths) {
-    std::string target;
-    if (FollowLinks(path, target) != 0) continue;
-    struct stat st{};
-    if (::stat(target.c_str(), &st) == 0) {
-      found.push_back({st.st_dev, st.st_ino, {}});
-    } else if (::stat(DirectoryOf(target).c_str(), &st) == 0) {
-      found.push_back({st.st_dev, st.st_ino, BaseOf(target)});
-    }
-  }
-  return found;
-}
-
-bool Contains(const std::vector<Identity>& own, const Identity& id) {
-  for (const Identity& o : own)
-    if (o == id) return true;
-  return false;
-}
-
-// Whether the entry `base` of the directory is, at this moment, one of the own files.
-// `entry` receives what the entry is (not following a link); `exists` whether it is there.
-int LookAtEntry(int dirFd, const std::string& base, const std::vector<Identity>& own, struct stat& entry,
-                bool& exists, bool& isOwn) {
-  exists = ::fstatat(dirFd, base.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!exists && errno != ENOENT) return errno;
-  if (exists) {
-    isOwn = Contains(own, {entry.st_dev, entry.st_ino, {}});
-  } else {
-    struct stat dir{};
-    if (::fstat(dirFd, &dir) != 0) return errno;
-    isOwn = Contains(own, {dir.st_dev, dir.st_ino, base});
-  }
-  return 0;
-}
-
-int PWriteAll(int fd, std::string_view bytes) {
-  off_t at = 0;
-  while (!bytes.empty()) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-    at += n;
-  }
-  return 0;
-}
-
-// For a file whose every name must keep seeing the sheet, or one whose directory may
-// not be written or renamed in: the file itself is written. Room for the sheet is
-// reserved first, so that a full disk or a size limit fails before anything changed, and
-// the old content is kept to be put back if the write fails all the same.
-int WriteInPlace(int dirFd, const std::string& base, std::string_view bytes, const std::vector<Identity>& own,
-                 bool& again) {
-  int fd = -1;
-  for (;;) {
-    fd = ::openat(dirFd, base.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd >= 0) break;
-    if (errno == ELOOP) {
-      again = true;  // the name has become a link meanwhile: it is looked up anew
-      return ELOOP;
-    }
-    if (!Interrupted(errno)) return errno;
-  }
-  FileHandle file;
-  file.Adopt(fd);
-  struct stat st{};
-  if (::fstat(fd, &st) != 0) return errno;
-  if (!S_ISREG(st.st_mode)) return kWrongFileKind;
-  if (Contains(own, {st.st_dev, st.st_ino, {}})) return kOwnFile;
-  if (st.st_size > static_cast<off_t>(kInPlaceLimit)) return kTooLargeToKeep;
-  const int fl = ::fcntl(fd, F_GETFL);
-  if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) return errno;
-  std::string old(static_cast<std::size_t>(st.st_size), '\0');
-  int err = 0;
-  const long got = ReadAt(file, 0, old.data(), old.size(), err);
-  if (got < 0) return err;
-  old.resize(static_cast<std::size_t>(got));
-  if (!bytes.empty()) {
-    const int reserved = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
-    // A file system that cannot reserve has it tried by the write itself.
-    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) {
-      ::ftruncate(fd, static_cast<off_t>(old.size()));  // nothing of a partial reservation stays
-      return reserved;
-    }
-  }
-  err = PWriteAll(fd, bytes);
-  if (err == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
-  if (err == 0) err = SyncFile(file);
-  if (err != 0) {
-    // Whatever came of the sheet, the old content goes back.
-    PWriteAll(fd, old);
-    ::ftruncate(fd, static_cast<off_t>(old.size()));
-    ::fsync(fd);
-    return err;
-  }
-  ThrowIfStopped();
-  return file.Close();
 }
 
 // Extended attributes and the access ACL of the old file onto the temporary one; the
@@ -378,152 +215,215 @@ int SyncFile(FileHandle& file) {
 
 namespace {
 
-// One attempt at a replacement: writes a new file beside the old one and renames it over,
-// once the name is seen to be unchanged; where the directory or the file's attributes
-// refuse, writes in place. `again` when the name changed under it in a way that asks for
-// the lookup to be made anew.
-int ReplaceByTemporary(int dirFd, const std::string& base, std::string_view bytes, const std::vector<Identity>& own,
-                       bool exists, const struct stat& old, bool& again) {
-  bool isOwn = false;
-  RemoveStaleTemporaries(dirFd, base);
-  const std::string prefix = TemporaryPrefix(base) + std::to_string(::getpid()) + "-";
-  std::string temporary;
-  FileHandle file;
-  for (int attempt = 0;; ++attempt) {
-    temporary = prefix + std::to_string(attempt);
-    int fd = -1;
-    // A new file gets the usual mode through the umask; a replacement starts private and
-    // takes the old file's mode below.
-    const int err = OpenChecked(dirFd, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, exists ? 0600 : 0666, fd);
-    if (err == 0) {
-      file.Adopt(fd);
-      break;
+int PWriteAll(int fd, std::string_view bytes) {
+  off_t at = 0;
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
     }
-    if (err == EEXIST && attempt < 100) continue;
-    // A directory that may not be written can still hold a file that may.
-    if (exists && (err == EACCES || err == EPERM)) {
-      RunBeforeWriteHook();
-      return WriteInPlace(dirFd, base, bytes, own, again);
-    }
-    return err;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    at += n;
   }
-  struct RemoveUnlessRenamed {
-    int dirFd;
-    const std::string& name;
-    bool renamed = false;
-    ~RemoveUnlessRenamed() {
-      if (!renamed) ::unlinkat(dirFd, name.c_str(), 0);
-    }
-  } guard{dirFd, temporary};
-  const int fl = ::fcntl(file.Fd(), F_GETFL);
-  if (fl < 0 || ::fcntl(file.Fd(), F_SETFL, fl & ~O_NONBLOCK) != 0) return errno;
-  if (exists) {
-    // Owner and group only where the process may give them; the mode after them, since
-    // a change of owner may clear the set-id bits; the attributes and the ACL last.
-    if (::fchown(file.Fd(), old.st_uid, old.st_gid) != 0) {
-      // Another owner it cannot give; the mode is kept all the same.
-    }
-    if (::fchmod(file.Fd(), old.st_mode & 07777) != 0) return errno;
-    if (CopyAttributes(dirFd, base, file.Fd()) != 0) {
-      // What cannot be carried over stays where it is: the file is written in place.
-      file.Close();
-      ::unlinkat(dirFd, temporary.c_str(), 0);
-      guard.renamed = true;
-      RunBeforeWriteHook();
-      return WriteInPlace(dirFd, base, bytes, own, again);
-    }
-  }
-  if (const int err = WriteSyncClose(file, bytes)) return err;
-  ThrowIfStopped();
-  RunBeforeWriteHook();
-  // The name is looked at once more through the directory, just before the rename.
-  struct stat now{};
-  bool stillThere = false;
-  if (const int err = LookAtEntry(dirFd, base, own, now, stillThere, isOwn)) return err;
-  if (isOwn) return kOwnFile;
-  // A link made under the name may even have the number of the file it took away.
-  if (stillThere != exists ||
-      (exists && (now.st_dev != old.st_dev || now.st_ino != old.st_ino || (now.st_mode & S_IFMT) != (old.st_mode & S_IFMT)))) {
-    again = true;  // another file under the name now: the replacement starts over
-    return EEXIST;
-  }
-  if (::renameat(dirFd, temporary.c_str(), dirFd, base.c_str()) != 0) {
-    const int err = errno;
-    // A sticky directory refuses to rename over another's file that may be written.
-    if (exists && (err == EPERM || err == EACCES)) {
-      ::unlinkat(dirFd, temporary.c_str(), 0);
-      guard.renamed = true;
-      return WriteInPlace(dirFd, base, bytes, own, again);
-    }
-    return err;
-  }
-  guard.renamed = true;
-  ::fsync(dirFd);  // best effort: the rename is done either way
   return 0;
 }
 
-// Looks at what the name holds and chooses the way to write it: a device as it is, a
-// file with other links in place, any other by a temporary file.
-int ReplaceOnce(const std::string& path, std::string_view bytes, const std::vector<Identity>& own, bool& again) {
-  again = false;
-  std::string target;
-  if (const int err = FollowLinks(path, target)) return err;
-  const std::string dirName = DirectoryOf(target);
-  const std::string base = BaseOf(target);
-  if (base.empty() || base == "." || base == "..") return EISDIR;
-  // The directory is opened once: every later step works in this one, whatever its
-  // path comes to name meanwhile.
-  int dirFd = -1;
-  if (const int err = OpenChecked(dirName, O_RDONLY | O_DIRECTORY, 0, dirFd)) return err;
-  FileHandle directory;
-  directory.Adopt(dirFd);
+int LetBlock(int fd) {
+  const int fl = ::fcntl(fd, F_GETFL);
+  return fl >= 0 && ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == 0 ? 0 : errno;
+}
 
-  struct stat old{};
-  bool exists = false, isOwn = false;
-  if (const int err = LookAtEntry(dirFd, base, own, old, exists, isOwn)) return err;
-  if (isOwn) return kOwnFile;
-  if (exists) {
-    if (S_ISLNK(old.st_mode)) {
-      again = true;  // made a link since it was followed
-      return ELOOP;
+FileIdentity IdentityOf(const struct stat& st, std::string name = {}) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), std::move(name)};
+}
+
+EntryLook::Kind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return EntryLook::Kind::File;
+  if (S_ISDIR(mode)) return EntryLook::Kind::Directory;
+  if (S_ISLNK(mode)) return EntryLook::Kind::Link;
+  return EntryLook::Kind::Other;
+}
+
+// A file written where it stands. Its writes are not broken off by a stop: the old
+// content must be able to go back.
+class PosixInPlace final : public InPlaceFile {
+ public:
+  explicit PosixInPlace(FileHandle file) : file_(std::move(file)) {}
+  int Identity(FileIdentity& id) override {
+    struct stat st{};
+    if (::fstat(file_.Fd(), &st) != 0) return errno;
+    id = IdentityOf(st);
+    return 0;
+  }
+  int Size(long long& size) override { return FileSize(file_, size); }
+  int ReadAll(std::string& bytes, long long size) override {
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+    int err = 0;
+    const long got = ReadAt(file_, 0, bytes.data(), bytes.size(), err);
+    if (got < 0) return err;
+    bytes.resize(static_cast<std::size_t>(got));
+    return 0;
+  }
+  int Reserve(long long size) override {
+    if (size == 0) return 0;
+    const int err = ::posix_fallocate(file_.Fd(), 0, static_cast<off_t>(size));
+    return err == EOPNOTSUPP || err == EINVAL ? 0 : err;
+  }
+  int SetLength(long long size) override { return ::ftruncate(file_.Fd(), static_cast<off_t>(size)) == 0 ? 0 : errno; }
+  int WriteFromStart(std::string_view bytes) override { return PWriteAll(file_.Fd(), bytes); }
+  int Sync() override { return SyncFile(file_); }
+  int Close() override { return file_.Close(); }
+
+ private:
+  FileHandle file_;
+};
+
+// The folder of a save, open: every step works through its descriptor.
+class PosixFolder final : public SaveFolder {
+ public:
+  explicit PosixFolder(FileHandle directory) : directory_(std::move(directory)) {}
+
+  int Look(const std::string& name, EntryLook& entry) override {
+    struct stat st{};
+    if (::fstatat(Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      entry = {KindOf(st.st_mode), IdentityOf(st), static_cast<unsigned>(st.st_nlink)};
+      return 0;
     }
-    if (S_ISDIR(old.st_mode)) return EISDIR;
-    if (S_ISCHR(old.st_mode)) {
-      // A device takes the sheet as it is; there is nothing to replace.
-      FileHandle device;
-      if (const int err = OpenFile(dirFd, base, O_WRONLY | O_NOFOLLOW, 0, true, device)) return err;
-      RunBeforeWriteHook();
-      return WriteSyncClose(device, bytes);
-    }
-    if (!S_ISREG(old.st_mode)) return kWrongFileKind;
-    if (old.st_nlink > 1) {
-      RunBeforeWriteHook();
-      return WriteInPlace(dirFd, base, bytes, own, again);
-    }
+    if (errno != ENOENT) return errno;
+    if (::fstat(Fd(), &st) != 0) return errno;
+    entry = {EntryLook::Kind::Absent, IdentityOf(st, name), 1};
+    return 0;
   }
 
-  return ReplaceByTemporary(dirFd, base, bytes, own, exists, old, again);
-}
+  int List(std::vector<std::string>& names) override {
+    const int fd = ::openat(Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+      const int err = errno;
+      ::close(fd);
+      return err;
+    }
+    while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return 0;
+  }
+
+  void Remove(const std::string& name) override { ::unlinkat(Fd(), name.c_str(), 0); }
+
+  int WriteNew(const std::string& name, std::string_view bytes, const std::string* like) override {
+    int fd = -1;
+    // A new file gets the usual mode through the umask; a replacement starts private and
+    // takes the old file's mode below.
+    if (const int err = OpenChecked(Fd(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, like ? 0600 : 0666, fd))
+      // A folder that may not be written can still hold a file that may.
+      return like && (err == EACCES || err == EPERM) ? kOnlyInPlace : err;
+    FileHandle file;
+    file.Adopt(fd);
+    struct RemoveUnlessWritten {
+      PosixFolder& folder;
+      const std::string& name;
+      bool written = false;
+      ~RemoveUnlessWritten() {
+        if (!written) folder.Remove(name);
+      }
+    } guard{*this, name};
+    if (const int err = LetBlock(fd)) return err;
+    if (like) {
+      if (const int err = TakeAttributes(*like, fd)) return err;
+    }
+    if (const int err = WriteAll(file, bytes)) return err;
+    if (const int err = SyncFile(file)) return err;
+    if (const int err = file.Close()) return err;
+    guard.written = true;
+    return 0;
+  }
+
+  int Rename(const std::string& from, const std::string& to, bool replacing) override {
+    if (::renameat(Fd(), from.c_str(), Fd(), to.c_str()) != 0) {
+      const int err = errno;
+      // A sticky folder refuses to rename over another's file that may be written.
+      return replacing && (err == EPERM || err == EACCES) ? kOnlyInPlace : err;
+    }
+    ::fsync(Fd());  // best effort: the rename is done either way
+    return 0;
+  }
+
+  int OpenInPlace(const std::string& name, std::unique_ptr<InPlaceFile>& out) override {
+    int fd = -1;
+    if (const int err = OpenChecked(Fd(), name, O_RDWR | O_NOFOLLOW, 0, fd)) return err;
+    FileHandle file;
+    file.Adopt(fd);
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return kWrongFileKind;
+    if (const int err = LetBlock(fd)) return err;
+    out = std::make_unique<PosixInPlace>(std::move(file));
+    return 0;
+  }
+
+ private:
+  int Fd() const { return directory_.Fd(); }
+
+  // Owner and group only where the process may give them; the mode after them, since a
+  // change of owner may clear the set-id bits; the attributes and the ACL last. What
+  // cannot be carried over stays where it is: the file is written in place.
+  int TakeAttributes(const std::string& like, int to) {
+    struct stat old{};
+    if (::fstatat(Fd(), like.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (::fchown(to, old.st_uid, old.st_gid) != 0) {
+      // Another owner it cannot give; the mode is kept all the same.
+    }
+    if (::fchmod(to, old.st_mode & 07777) != 0) return errno;
+    return CopyAttributes(Fd(), like, to) == 0 ? 0 : kOnlyInPlace;
+  }
+
+  FileHandle directory_;
+};
+
+class PosixSaveMachine final : public SaveMachine {
+ public:
+  int OpenFolder(const std::string& path, std::unique_ptr<SaveFolder>& folder, std::string& name) override {
+    std::string target;
+    if (const int err = FollowLinks(path, target)) return err;
+    name = BaseOf(target);
+    if (name.empty() || name == "." || name == "..") return EISDIR;
+    int fd = -1;
+    if (const int err = OpenChecked(DirectoryOf(target), O_RDONLY | O_DIRECTORY, 0, fd)) return err;
+    FileHandle directory;
+    directory.Adopt(fd);
+    folder = std::make_unique<PosixFolder>(std::move(directory));
+    return 0;
+  }
+
+  int Identify(const std::string& path, FileIdentity& id) override {
+    std::string target;
+    if (const int err = FollowLinks(path, target)) return err;
+    struct stat st{};
+    if (::stat(target.c_str(), &st) == 0) {
+      id = IdentityOf(st);
+      return 0;
+    }
+    if (::stat(DirectoryOf(target).c_str(), &st) != 0) return errno;
+    id = IdentityOf(st, BaseOf(target));
+    return 0;
+  }
+
+  long long ProcessId() override { return ::getpid(); }
+  bool ProcessAlive(long long pid) override {
+    return pid <= INT_MAX && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
+  }
+  void StopPoint() override { ThrowIfStopped(); }
+  std::size_t LongestName() override { return NAME_MAX; }
+};
 
 }  // namespace
 
-int ReplaceFile(const std::string& path, std::string_view bytes, std::span<const std::string> ownFiles) {
-  const std::vector<Identity> own = IdentitiesOf(ownFiles);
-  for (int round = 0;; ++round) {
-    bool again = false;
-    const int err = ReplaceOnce(path, bytes, own, again);
-    if (!again || round == kMaxLinkHops) return err;
-  }
+SaveMachine& MachineSaveFiles() {
+  static PosixSaveMachine machine;
+  return machine;
 }
-
-bool ReachesAnyOf(const std::string& path, std::span<const std::string> files) {
-  std::string target;
-  if (FollowLinks(path, target) != 0) return false;  // the save itself explains that
-  const std::vector<Identity> own = IdentitiesOf(files);
-  const std::vector<Identity> it = IdentitiesOf(std::span<const std::string>(&target, 1));
-  return !it.empty() && Contains(own, it.front());
-}
-
 
 int ProcessId() { return static_cast<int>(::getpid()); }
 

@@ -1,5 +1,7 @@
 #include "platform/windows/wide_names.h"
 
+#include <windows.h>
+
 #include "text/cp866.h"
 
 namespace vand::win {
@@ -24,6 +26,14 @@ std::optional<std::string> Cp866Name(std::wstring_view wide) {
     if (!code) return std::nullopt;
     out.push_back(static_cast<char>(*code));
   }
+  return out;
+}
+
+std::string Utf8Name(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
   return out;
 }
 

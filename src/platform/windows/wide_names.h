@@ -11,5 +11,7 @@ namespace vand::win {
 std::wstring WideName(std::string_view cp866);
 // A UTF-16 name back in CP866, nullopt when it holds a character the code page lacks.
 std::optional<std::string> Cp866Name(std::wstring_view wide);
+// A UTF-16 name in UTF-8.
+std::string Utf8Name(std::wstring_view wide);
 
 }  // namespace vand::win

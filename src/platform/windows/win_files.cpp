@@ -8,11 +8,13 @@
 
 #include <cerrno>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/before_write_hook.h"
 #include "platform/files.h"
+#include "platform/shared/save_policy.h"
 #include "platform/terminal.h"
 #include "platform/windows/win_errors.h"
 #include "platform/windows/wide_names.h"
@@ -22,8 +24,6 @@ namespace vand::sys {
 namespace {
 
 constexpr DWORD kChunk = 1 << 16;
-// How often a replacement starts over when its target changes under it.
-constexpr int kMaxRounds = 8;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 void ThrowIfStopped() {
@@ -144,12 +144,6 @@ int FinalName(const std::wstring& name, std::wstring& out) {
   return 0;
 }
 
-std::wstring DirectoryOf(const std::wstring& path) {
-  const std::size_t slash = path.find_last_of(L"\\/");
-  if (slash == std::wstring::npos) return L".";
-  return path.substr(0, slash + 1);
-}
-
 std::wstring BaseOf(const std::wstring& path) {
   const std::size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -160,40 +154,10 @@ std::wstring Lower(std::wstring s) {
   return s;
 }
 
-// "name" becomes ".name.~<process>-<attempt>".
-std::wstring TemporaryPrefix(const std::wstring& target) { return L"." + BaseOf(target) + L".~"; }
-
-bool ProcessAlive(DWORD pid) {
-  HANDLE p = OpenProcess(SYNCHRONIZE, FALSE, pid);
-  if (p == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
-  const bool alive = WaitForSingleObject(p, 0) == WAIT_TIMEOUT;
-  CloseHandle(p);
-  return alive;
-}
-
-// A temporary file of this naming whose process is gone was left by a run that was
-// ended before it could clean up.
-void RemoveStaleTemporaries(const std::wstring& target) {
-  const std::wstring dir = DirectoryOf(target) == L"." ? L"" : DirectoryOf(target);
-  const std::wstring prefix = TemporaryPrefix(target);
-  WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW((dir + prefix + L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring rest = std::wstring(found.cFileName).substr(prefix.size());
-    const std::size_t dash = rest.find(L'-');
-    if (dash == 0 || dash == std::wstring::npos || dash + 1 == rest.size() ||
-        rest.find_first_not_of(L"0123456789-") != std::wstring::npos)
-      continue;
-    const unsigned long pid = std::wcstoul(rest.substr(0, dash).c_str(), nullptr, 10);
-    if (pid == GetCurrentProcessId() || !ProcessAlive(pid)) DeleteFileW((dir + found.cFileName).c_str());
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-}
-
-int WriteHandle(HANDLE h, std::string_view bytes) {
+// Writes it all; `stoppable` lets a pending stop end it between pieces.
+int WriteHandle(HANDLE h, std::string_view bytes, bool stoppable = true) {
   while (!bytes.empty()) {
-    ThrowIfStopped();
+    if (stoppable) ThrowIfStopped();
     const DWORD piece = bytes.size() < kChunk ? static_cast<DWORD>(bytes.size()) : kChunk;
     DWORD written = 0;
     if (!WriteFile(h, bytes.data(), piece, &written, nullptr)) return LastError();
@@ -202,7 +166,7 @@ int WriteHandle(HANDLE h, std::string_view bytes) {
   return 0;
 }
 
-int SetLength(HANDLE h, long long length) {
+int SetHandleLength(HANDLE h, long long length) {
   LARGE_INTEGER at{};
   at.QuadPart = length;
   if (!SetFilePointerEx(h, at, nullptr, FILE_BEGIN) || !SetEndOfFile(h)) return LastError();
@@ -214,216 +178,231 @@ int Rewind(HANDLE h) {
   return SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) ? 0 : LastError();
 }
 
-// The program's own files as the check knows them: those that exist by their identity,
-// those not yet there by their final name.
-struct OwnFiles {
-  std::vector<Identity> files;
-  std::vector<std::wstring> names;  // lower case
+FileIdentity SaveIdentity(const Identity& id, std::string name = {}) {
+  return {id.volume, (static_cast<std::uint64_t>(id.indexHigh) << 32) | id.indexLow, std::move(name)};
+}
 
-  explicit OwnFiles(std::span<const std::string> paths) {
-    for (const std::string& path : paths) {
-      const std::wstring wide = win::WideName(path);
-      Identity id;
-      std::wstring name;
-      if (IdentityOfName(wide, id) == 0)
-        files.push_back(id);
-      else if (FinalName(wide, name) == 0)
-        names.push_back(Lower(name));
-    }
-  }
-  bool Holds(const Identity& id) const {
-    for (const Identity& own : files)
-      if (own.SameFile(id)) return true;
-    return false;
-  }
-  bool HoldsName(const std::wstring& finalName) const {
-    const std::wstring lower = Lower(finalName);
-    for (const std::wstring& own : names)
-      if (own == lower) return true;
-    return false;
-  }
-};
+// A name as the file system compares it: in any letter case the same.
+std::string ComparedName(const std::wstring& name) { return win::Utf8Name(Lower(name)); }
 
-// What stands under a final name now: whether anything does, what it reaches, and
-// whether that is one of the own files. `moved` when the name's own entry is no longer
-// the file it reaches (a link was made there since the name was followed).
-struct Entry {
-  bool exists = false, own = false, moved = false;
-  Identity id;
-};
+bool IsDisk(const std::wstring& name) {
+  HANDLE h = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return true;  // nothing there, or nothing to tell
+  const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+  CloseHandle(h);
+  return disk;
+}
 
-int LookAtEntry(const std::wstring& target, const OwnFiles& own, Entry& entry) {
-  entry = {};
-  const int err = IdentityOfName(target, entry.id);
-  if (err == ENOENT) {
-    Identity itself;  // a link that leads nowhere is still something under the name
-    if (IdentityOfName(target, itself, true) == 0) entry.moved = true;
-    entry.own = own.HoldsName(target);
+// A file written where it stands. Its writes are not broken off by a stop: the old
+// content must be able to go back.
+class WinInPlace final : public InPlaceFile {
+ public:
+  explicit WinInPlace(FileHandle file) : file_(std::move(file)) {}
+  int Identity(FileIdentity& id) override {
+    vand::sys::Identity now;
+    if (!IdentityOf(Handle(), now)) return LastError();
+    id = SaveIdentity(now);
     return 0;
   }
-  if (err != 0) return err;
-  entry.exists = true;
-  entry.own = own.Holds(entry.id);
-  Identity itself;
-  entry.moved = IdentityOfName(target, itself, true) != 0 || !itself.SameFile(entry.id);
-  return 0;
-}
-
-// Writes over a file that must keep its identity, so that the old sheet survives a
-// failure: the space for the new one is taken first, the old content is kept and put
-// back if the write fails. The file opened is looked at before its first byte.
-int WriteInPlace(const std::wstring& target, const Identity& checked, std::string_view bytes, const OwnFiles& own,
-                 bool& again) {
-  FileHandle file;
-  if (const int err = OpenWide(target, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, false, file))
-    return err;
-  const HANDLE h = HandleOf(file);
-  Identity now;
-  if (!IdentityOf(h, now)) return LastError();
-  if (own.Holds(now)) return kOwnFile;
-  if (!now.SameFile(checked) || (now.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    again = true;  // the name was turned to another file meanwhile
-    return EEXIST;
+  int Size(long long& size) override { return FileSize(file_, size); }
+  int ReadAll(std::string& bytes, long long size) override {
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+    int err = 0;
+    const long got = ReadAt(file_, 0, bytes.data(), bytes.size(), err);
+    if (got < 0) return err;
+    bytes.resize(static_cast<std::size_t>(got));
+    return 0;
   }
-  if (now.size > static_cast<long long>(kInPlaceLimit)) return kTooLargeToKeep;
-  std::string old(static_cast<std::size_t>(now.size), '\0');
-  DWORD got = 0;
-  if (!old.empty() && (!ReadFile(h, old.data(), static_cast<DWORD>(old.size()), &got, nullptr) || got != old.size()))
-    return LastError() ? LastError() : EIO;
-  const long long newSize = static_cast<long long>(bytes.size());
-  if (newSize > now.size) {
-    if (const int err = SetLength(h, newSize)) {
-      SetLength(h, now.size);
-      return err;
-    }
+  int Reserve(long long size) override {
+    long long now = 0;
+    if (const int err = FileSize(file_, now)) return err;
+    return size > now ? SetHandleLength(Handle(), size) : 0;
   }
-  int err = Rewind(h);
-  if (err == 0) err = WriteHandle(h, bytes);
-  if (err == 0) err = SetLength(h, newSize);
-  if (err == 0 && !FlushFileBuffers(h)) err = LastError();
-  if (err != 0) {
-    if (Rewind(h) == 0 && WriteHandle(h, old) == 0) SetLength(h, now.size);
-    FlushFileBuffers(h);
-    return err;
+  int SetLength(long long size) override { return SetHandleLength(Handle(), size); }
+  int WriteFromStart(std::string_view bytes) override {
+    if (const int err = Rewind(Handle())) return err;
+    return WriteHandle(Handle(), bytes, false);
   }
-  return file.Close();
-}
-
-// Holds the target's folder open without letting it be renamed or deleted, so that its
-// path keeps naming the folder that was looked at until the sheet is in it.
-class HeldFolder {
- public:
-  explicit HeldFolder(const std::wstring& target) {
-    handle_ = CreateFileW(DirectoryPart(target).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  }
-  ~HeldFolder() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  HeldFolder(const HeldFolder&) = delete;
-  HeldFolder& operator=(const HeldFolder&) = delete;
+  int Sync() override { return FlushFileBuffers(Handle()) ? 0 : LastError(); }
+  int Close() override { return file_.Close(); }
 
  private:
-  HANDLE handle_;
+  HANDLE Handle() const { return HandleOf(file_); }
+  FileHandle file_;
 };
 
-int ReplaceOnce(const std::string& path, std::string_view bytes, const OwnFiles& own, bool& again) {
-  again = false;
-  std::wstring target;
-  if (const int err = FinalName(win::WideName(path), target)) return err;
-  const HeldFolder folder(target);
-  Entry old;
-  if (const int err = LookAtEntry(target, own, old)) return err;
-  if (old.own) return kOwnFile;
-  if (old.moved) {
-    again = true;  // made a link since it was followed
-    return EEXIST;
-  }
-  const bool exists = old.exists;
-  if (exists) {
-    if (old.id.attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
-    if (old.id.attributes & FILE_ATTRIBUTE_READONLY) return EACCES;
-    FileHandle probe;
-    if (const int err = OpenWide(target, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, true, probe)) return err;
-    if (GetFileType(HandleOf(probe)) == FILE_TYPE_CHAR) {
-      // A device takes the sheet as it is; there is nothing to replace.
-      RunBeforeWriteHook();
-      return WriteHandle(HandleOf(probe), bytes);
+// The target's folder, held open without leave to rename or delete it, so that its path
+// keeps naming the folder that was looked at until the sheet is in it.
+class WinFolder final : public SaveFolder {
+ public:
+  WinFolder(std::wstring path, HANDLE held, FileIdentity id)
+      : path_(std::move(path)), held_(held), id_(std::move(id)) {}
+  ~WinFolder() override { CloseHandle(held_); }
+  WinFolder(const WinFolder&) = delete;
+  WinFolder& operator=(const WinFolder&) = delete;
+
+  int Look(const std::string& name, EntryLook& entry) override {
+    const std::wstring full = Full(name);
+    vand::sys::Identity itself, reached;
+    const int err = IdentityOfName(full, itself, true);
+    if (err == ENOENT) {
+      entry = {EntryLook::Kind::Absent, {id_.volume, id_.index, ComparedName(win::WideName(name))}, 1};
+      return 0;
     }
-    probe.Close();
-    if (old.id.links > 1) {
-      RunBeforeWriteHook();
-      return WriteInPlace(target, old.id, bytes, own, again);
+    if (!IsDisk(full)) {
+      entry = {EntryLook::Kind::Other, {}, 1};
+      return 0;
     }
+    if (err != 0) return err;
+    entry.id = SaveIdentity(itself);
+    entry.links = itself.links;
+    // A link or junction is one where the entry is not the file it leads to.
+    if (IdentityOfName(full, reached) != 0 || !reached.SameFile(itself))
+      entry.kind = EntryLook::Kind::Link;
+    else if (itself.attributes & FILE_ATTRIBUTE_DIRECTORY)
+      entry.kind = EntryLook::Kind::Directory;
+    else if (itself.attributes & FILE_ATTRIBUTE_READONLY)
+      return EACCES;
+    else
+      entry.kind = EntryLook::Kind::File;
+    return 0;
   }
 
-  RemoveStaleTemporaries(target);
-  const std::wstring prefix = DirectoryOf(target) + TemporaryPrefix(target) +
-                              std::to_wstring(GetCurrentProcessId()) + L"-";
-  std::wstring temporary;
-  HANDLE h = INVALID_HANDLE_VALUE;
-  for (int attempt = 0;; ++attempt) {
-    temporary = prefix + std::to_wstring(attempt);
-    h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (h != INVALID_HANDLE_VALUE) break;
-    const DWORD e = GetLastError();
-    if ((e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS) && attempt < 100) continue;
-    // A folder that may not be written can still hold a file that may.
-    if (exists && e == ERROR_ACCESS_DENIED) {
-      RunBeforeWriteHook();
-      return WriteInPlace(target, old.id, bytes, own, again);
-    }
-    return win::ErrnoForWin32(e);
+  int List(std::vector<std::string>& names) override {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((path_ + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return LastError();
+    do {
+      if (const std::optional<std::string> name = win::Cp866Name(found.cFileName)) names.push_back(*name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return 0;
   }
-  struct RemoveUnlessMoved {
-    const std::wstring& name;
-    bool moved = false;
-    ~RemoveUnlessMoved() {
-      if (!moved) DeleteFileW(name.c_str());
+
+  void Remove(const std::string& name) override { DeleteFileW(Full(name).c_str()); }
+
+  int WriteNew(const std::string& name, std::string_view bytes, const std::string* like) override {
+    const std::wstring full = Full(name);
+    HANDLE h = CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      const DWORD e = GetLastError();
+      if (e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS) return EEXIST;
+      // A folder that may not be written can still hold a file that may.
+      if (like && e == ERROR_ACCESS_DENIED) return kOnlyInPlace;
+      return win::ErrnoForWin32(e);
     }
-  } guard{temporary};
-  int err = WriteHandle(h, bytes);
-  if (err == 0 && !FlushFileBuffers(h)) err = LastError();
-  if (!CloseHandle(h) && err == 0) err = LastError();
-  if (err != 0) return err;
-  ThrowIfStopped();
-  RunBeforeWriteHook();
-  // The name is looked at once more, just before the sheet takes it.
-  Entry now;
-  if (const int lookErr = LookAtEntry(target, own, now)) return lookErr;
-  if (now.own) return kOwnFile;
-  if (now.moved || now.exists != exists || (exists && !now.id.SameFile(old.id))) {
-    again = true;  // another file under the name now: the replacement starts over
-    return EEXIST;
+    struct RemoveUnlessWritten {
+      HANDLE h;
+      const std::wstring& name;
+      bool written = false;
+      ~RemoveUnlessWritten() {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        if (!written) DeleteFileW(name.c_str());
+      }
+    } guard{h, full};
+    int err = WriteHandle(h, bytes);
+    if (err == 0 && !FlushFileBuffers(h)) err = LastError();
+    guard.h = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(h) && err == 0) err = LastError();
+    if (err != 0) return err;
+    guard.written = true;
+    return 0;
   }
-  if (exists) {
-    // The old file's attributes, security and short name stay with the name.
-    if (!ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+
+  int Rename(const std::string& from, const std::string& to, bool replacing) override {
+    const std::wstring source = Full(from), target = Full(to);
+    if (replacing) {
+      // The old file's attributes, security and short name stay with the name.
+      if (ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return 0;
       const DWORD e = GetLastError();
       // A file that may be written but not replaced is written in place.
-      if (e == ERROR_ACCESS_DENIED || e == ERROR_UNABLE_TO_REMOVE_REPLACED) {
-        DeleteFileW(temporary.c_str());
-        guard.moved = true;
-        return WriteInPlace(target, old.id, bytes, own, again);
-      }
+      if (e == ERROR_ACCESS_DENIED || e == ERROR_UNABLE_TO_REMOVE_REPLACED) return kOnlyInPlace;
       return win::ErrnoForWin32(e);
     }
-  } else {
     // Without leave to replace: a file that appeared under the name meanwhile stays.
-    if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
       const DWORD e = GetLastError();
-      if (e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS) {
-        again = true;
-        return EEXIST;
-      }
-      return win::ErrnoForWin32(e);
+      return e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS ? EEXIST : win::ErrnoForWin32(e);
     }
     SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    return 0;
   }
-  guard.moved = true;
-  return 0;
+
+  int OpenInPlace(const std::string& name, std::unique_ptr<InPlaceFile>& out) override {
+    FileHandle file;
+    if (const int err = OpenWide(Full(name), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, false, file))
+      return err;
+    vand::sys::Identity now;
+    if (!IdentityOf(HandleOf(file), now)) return LastError();
+    if (now.attributes & FILE_ATTRIBUTE_REPARSE_POINT) return ELOOP;
+    out = std::make_unique<WinInPlace>(std::move(file));
+    return 0;
+  }
+
+ private:
+  std::wstring Full(const std::string& name) const { return path_ + win::WideName(name); }
+
+  std::wstring path_;  // ends in a backslash
+  HANDLE held_;
+  FileIdentity id_;
+};
+
+bool ProcessAlive(long long pid) {
+  if (pid < 0 || pid > 0xFFFFFFFFLL) return false;
+  HANDLE p = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (p == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  const bool alive = WaitForSingleObject(p, 0) == WAIT_TIMEOUT;
+  CloseHandle(p);
+  return alive;
 }
+
+class WinSaveMachine final : public SaveMachine {
+ public:
+  int OpenFolder(const std::string& path, std::unique_ptr<SaveFolder>& folder, std::string& name) override {
+    std::wstring target;
+    if (const int err = FinalName(win::WideName(path), target)) return err;
+    // A device has no folder: it is no file to keep a sheet in.
+    if (!IsDisk(target)) return kWrongFileKind;
+    std::wstring dir = DirectoryPart(target);
+    const std::optional<std::string> base = win::Cp866Name(BaseOf(target));
+    if (!base) return EINVAL;
+    name = *base;
+    HANDLE held = CreateFileW(dir.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (held == INVALID_HANDLE_VALUE) return LastError();
+    vand::sys::Identity id;
+    if (!IdentityOf(held, id)) {
+      const int err = LastError();
+      CloseHandle(held);
+      return err;
+    }
+    if (dir.back() != L'\\') dir += L'\\';
+    folder = std::make_unique<WinFolder>(std::move(dir), held, SaveIdentity(id));
+    return 0;
+  }
+
+  int Identify(const std::string& path, FileIdentity& out) override {
+    const std::wstring wide = win::WideName(path);
+    vand::sys::Identity id;
+    if (IdentityOfName(wide, id) == 0) {
+      out = SaveIdentity(id);
+      return 0;
+    }
+    std::wstring target;
+    if (const int err = FinalName(wide, target)) return err;
+    if (const int err = IdentityOfName(DirectoryPart(target), id)) return err;
+    out = SaveIdentity(id, ComparedName(BaseOf(target)));
+    return 0;
+  }
+
+  long long ProcessId() override { return GetCurrentProcessId(); }
+  bool ProcessAlive(long long pid) override { return sys::ProcessAlive(pid); }
+  void StopPoint() override { ThrowIfStopped(); }
+  // 255 UTF-16 characters; a name's bytes are never fewer than its characters.
+  std::size_t LongestName() override { return 255; }
+};
 
 }  // namespace
 
@@ -444,7 +423,7 @@ int OpenForWriting(const std::string& path, WriteMode mode, FileHandle& out) {
   if (const int err = OpenWide(win::WideName(path), access, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, true, file)) return err;
   // Emptied only once it is known to be a file: a device is written as it is.
   if (mode == WriteMode::Replace && GetFileType(HandleOf(file)) == FILE_TYPE_DISK)
-    if (const int err = SetLength(HandleOf(file), 0)) return err;
+    if (const int err = SetHandleLength(HandleOf(file), 0)) return err;
   out = std::move(file);
   return 0;
 }
@@ -500,25 +479,10 @@ int SyncFile(FileHandle& file) {
 }
 
 
-int ReplaceFile(const std::string& path, std::string_view bytes, std::span<const std::string> ownFiles) {
-  const OwnFiles own(ownFiles);
-  for (int round = 0;; ++round) {
-    bool again = false;
-    const int err = ReplaceOnce(path, bytes, own, again);
-    if (!again || round == kMaxRounds) return err;
-  }
+SaveMachine& MachineSaveFiles() {
+  static WinSaveMachine machine;
+  return machine;
 }
-
-bool ReachesAnyOf(const std::string& path, std::span<const std::string> files) {
-  const OwnFiles own(files);
-  const std::wstring wide = win::WideName(path);
-  Identity id;
-  if (IdentityOfName(wide, id) == 0) return own.Holds(id);
-  std::wstring target;
-  if (FinalName(wide, target) != 0) return false;  // the save itself explains that
-  return own.HoldsName(target);
-}
-
 
 int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
 

@@ -129,8 +129,8 @@ TEST_F(Files, SavingToEveryKindOfTarget) {
       {"a pipe", [](const test::TempDir& d) { ::mkfifo((d / "p").c_str(), 0600); }, "p", 54, nullptr, nullptr, 0},
       {"a socket", [](const test::TempDir& d) { MakeSocket(d / "s"); }, "s", 54, nullptr, nullptr, 0},
       {"a directory", [](const test::TempDir& d) { fs::create_directory(d / "d"); }, "d", 75, nullptr, nullptr, 0},
-      {"the null device", nullptr, "/dev/null", 0, nullptr, nullptr, 0},
-      {"a full device", nullptr, "/dev/full", 61, nullptr, nullptr, 0},
+      {"the null device", nullptr, "/dev/null", 54, nullptr, nullptr, 0},
+      {"a full device", nullptr, "/dev/full", 54, nullptr, nullptr, 0},
       {"a link to a file",
        [&](const test::TempDir& d) {
          old("f", 0640)(d);
