@@ -37,6 +37,9 @@ struct DisplayState {
   bool cursorVisible = false;
   int cursorRow = 1;     // 1..25
   int cursorColumn = 1;  // 1..80
+  // The cursor is to stand at (cursorRow, cursorColumn) even while hidden: on what the
+  // user is asked to look at, which a screen reader or a braille display follows.
+  bool cursorRests = false;
 };
 
 }  // namespace vand

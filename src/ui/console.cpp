@@ -22,6 +22,7 @@ void Console::SetTextMode() {
 
 void Console::SetGraphicsMode() {
   mode_ = DisplayMode::Graphics;
+  rest_ = -1;
   GraphicsBuffer().fill(0);
   dirty_ = true;
 }
@@ -77,6 +78,7 @@ void Console::WriteText(std::string_view cp866) {
     pages_[0][cursor_] = Cell{static_cast<std::uint8_t>(ch), fg_, bg_};
     ++cursor_;
   }
+  rest_ = -1;
   dirty_ = true;
 }
 
@@ -93,22 +95,29 @@ void Console::NewLine() {
 void Console::ClearScreen() {
   pages_[0].fill(Cell{' ', fg_, bg_});
   cursor_ = 0;
+  rest_ = -1;
   dirty_ = true;
 }
 
 void Console::CopyPage(int from, int to) {
   pages_[Clamp(to, 0, kPageCount - 1)] = pages_[Clamp(from, 0, kPageCount - 1)];
-  if (to == 0) dirty_ = true;
+  if (to == 0) dirty_ = true, rest_ = -1;
 }
 
 void Console::LoadPage(int page, const TextPage& content) {
   pages_[Clamp(page, 0, kPageCount - 1)] = content;
-  if (page == 0) dirty_ = true;
+  if (page == 0) dirty_ = true, rest_ = -1;
 }
 
 void Console::SetCellChar(int row, int column, std::uint8_t code) {
   CellRef(Clamp(row, 1, kRows), Clamp(column, 1, kColumns)).ch = code;
+  rest_ = -1;
   dirty_ = true;
+}
+
+void Console::RestCursorAt(int row, int column) {
+  const int place = (Clamp(row, 1, kRows) - 1) * kColumns + (Clamp(column, 1, kColumns) - 1);
+  if (place != rest_) rest_ = place, dirty_ = true;
 }
 
 
@@ -123,8 +132,14 @@ void Console::Present() {
   state.text = &pages_[0];
   state.graphics = &Graphics();
   state.cursorVisible = lineInput_;
-  state.cursorRow = CursorRow();
-  state.cursorColumn = CursorColumn();
+  state.cursorRests = lineInput_ || rest_ >= 0;
+  if (lineInput_ || rest_ < 0) {
+    state.cursorRow = CursorRow();
+    state.cursorColumn = CursorColumn();
+  } else {
+    state.cursorRow = rest_ / kColumns + 1;
+    state.cursorColumn = rest_ % kColumns + 1;
+  }
   terminal_.Present(state);
   dirty_ = false;
 }

@@ -83,6 +83,10 @@ class Console {
   void CopyPage(int from, int to);
   void LoadPage(int page, const TextPage& content);  // a page kept aside comes back
   void SetCellChar(int row, int column, std::uint8_t code);
+  // The hidden cursor rests at (row, column) after each update until page 0 is drawn on
+  // again: a list's selected item, an alert's message. Where nothing has set it, the cursor
+  // stays wherever the terminal last wrote; a line read shows it at its insertion point.
+  void RestCursorAt(int row, int column);
   const Cell& At(int row, int column, int page = 0) const;
   const TextPage& Page(int page) const { return pages_[page]; }
 
@@ -120,6 +124,7 @@ class Console {
   DisplayMode mode_ = DisplayMode::Text;
   std::uint8_t fg_ = 7, bg_ = 0;
   int cursor_ = 0;  // cell index 0..1999; 2000 when the last cell has been written
+  int rest_ = -1;   // cell index where the hidden cursor rests; -1 where nothing set it
   bool lineInput_ = false;
   bool dirty_ = true;
   std::array<std::string, 4> functionKeys_{};

@@ -53,6 +53,8 @@ void WrongInputAlert(ProgramState& m) {
   AlertBox(m);
   m.console.WriteAt(kAlertFirstRow, 34, "Неправильно!"_cp);
   m.console.WriteAt(kAlertSecondRow, 29, "Попробуем ввести заново!"_cp);
+  // A screen reader reads from the cursor: it rests on the message's first letter.
+  m.console.RestCursorAt(kAlertFirstRow, 34);
   // The key only dismisses the box.
   WaitKey(m);
 }
@@ -63,6 +65,7 @@ void ExplainFailure(ProgramState& m, const ErrorExplanation& row) {
   Console& c = m.console;
   c.WriteAt(kEnglishRow, row.englishColumn, row.english);
   c.WriteAt(kRussianRow, row.russianColumn, row.russian);
+  c.RestCursorAt(kEnglishRow, row.englishColumn);
   WaitKey(m);
 }
 

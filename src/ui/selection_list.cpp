@@ -49,6 +49,8 @@ void DrawListItems(ProgramState& m) {
   if (barRow < 0 || barRow >= v || k < 0 || k >= list.itemCount) return;
   m.console.SetColour(colours.windowBackground, colours.itemColour);
   DrawRow(m, list.top + 1 + barRow, k + 1);
+  // A screen reader follows the cursor: it rests on the selected item's first letter.
+  m.console.RestCursorAt(list.top + 1 + barRow, list.left + 2);
 }
 
 ListMove MoveListSelection(const ListViewState& list, Key key) {

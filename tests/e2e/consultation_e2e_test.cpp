@@ -7,7 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "output/labels.h"
 #include "support/consultation_keys.h"
+#include "text/cp866.h"
 #include "support/fixtures.h"
 #include "support/program_end.h"
 #include "support/pty_session.h"
@@ -119,6 +121,87 @@ TEST_F(ConsultationE2e, AResizeDuringTheClosingDrawingLeavesTheWholeFigure) {
   ASSERT_TRUE(other.WaitFor([](const PtySession& p) { return p.ScreenText().find("⠿⠥⠤⠤⠤⠤⠤⠤⠄") != std::string::npos; }, 5s));
   ASSERT_TRUE(other.WaitForQuiet(150ms));
   EXPECT_EQ(resized, other.ScreenText());
+}
+
+// A screen reader or a braille display follows the cursor: after every key it rests,
+// hidden, on the first letter of the selected item of a list and of an alert's message,
+// and shows at the insertion point of a prompt.
+TEST_F(ConsultationE2e, TheCursorRestsOnWhatTheScreenAsksAbout) {
+  const auto utf8 = [](std::string_view cp866) { return Cp866ToUtf8(cp866); };
+  // The cursor hidden on the first letter of `item`, on the highlighted row.
+  const auto restsOn = [&](const std::string& item, const std::string& after) -> ::testing::AssertionResult {
+    const Position at = pty.CursorPosition();
+    const auto fail = [&] {
+      return ::testing::AssertionFailure() << "after " << after << ": the cursor at " << at.row << "," << at.col
+                                           << (pty.CursorVisible() ? " (shown)" : "") << ", the item \"" << item
+                                           << "\"\n" << pty.ScreenText();
+    };
+    std::size_t cells = 0;
+    for (unsigned char ch : item) cells += (ch & 0xC0) != 0x80;
+    if (pty.CursorVisible() || at.col < 2 || pty.Cell(at.row, at.col).bg.index != kBlue256) return fail();
+    if (CellsText(pty, at.row, at.col, at.col + static_cast<int>(cells) - 1) != item) return fail();
+    if (pty.Cell(at.row, at.col - 1).text != " ") return fail();  // the first letter, not a later one
+    return ::testing::AssertionSuccess();
+  };
+  struct Move {
+    Key key;
+    const char* name;
+    int selected;  // the item selected after it, from 1
+  };
+
+  ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::AgeList));
+  Settle();
+  EXPECT_TRUE(restsOn(utf8(AgeGroupLabel(1)), "the age list shown"));
+  for (const Move& move : {Move{Key::Down, "Down", 2}, Move{Key::Down, "Down", 3}, Move{Key::End, "End", 14},
+                           Move{Key::Up, "Up", 13}, Move{Key::Home, "Home", 1}, Move{Key::PageDown, "PgDn", 14},
+                           Move{Key::PageUp, "PgUp", 1}, Move{Key::Up, "Up at the top", 1}}) {
+    pty.SendKey(move.key);
+    Settle();
+    EXPECT_TRUE(restsOn(utf8(AgeGroupLabel(move.selected)), move.name));
+  }
+
+  // A prompt: the cursor shows where the next character goes, and a wrong answer's alert
+  // takes it to its message.
+  pty.SendKey(Key::Enter);
+  Expect("Введите массу тела больного, в кг?");
+  Settle();
+  const Position question = *pty.Find("Введите массу тела больного, в кг?");
+  const int answerColumn = question.col + 35;  // the question and its blank
+  EXPECT_TRUE(pty.CursorVisible());
+  EXPECT_EQ(pty.CursorPosition(), (Position{question.row, answerColumn}));
+  pty.Send("x");
+  Settle();
+  EXPECT_EQ(pty.CursorPosition(), (Position{question.row, answerColumn + 1}));
+  pty.Send("\r");
+  Expect("Неправильно!");
+  Settle();
+  EXPECT_FALSE(pty.CursorVisible());
+  EXPECT_EQ(pty.CursorPosition(), *pty.Find("Неправильно!"));
+  pty.Send(" ");
+  Settle();
+  EXPECT_TRUE(pty.CursorVisible());
+  EXPECT_EQ(pty.CursorPosition(), (Position{question.row, answerColumn}));
+
+  ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::BodyMass, ConsultationScreen::IonList));
+  Settle();
+  EXPECT_TRUE(restsOn(utf8(IonName(1)), "the ion list shown"));
+  for (const Move& move : {Move{Key::Down, "Down", 2}, Move{Key::End, "End", 4}, Move{Key::Up, "Up", 3},
+                           Move{Key::PageUp, "PgUp", 1}}) {
+    pty.SendKey(move.key);
+    Settle();
+    EXPECT_TRUE(restsOn(utf8(IonName(move.selected)), move.name));
+  }
+  pty.SendKey(Key::Down);  // sodium, as the consultation has it
+  ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::IonList, ConsultationScreen::OutputList));
+  Settle();
+  const std::string outputItems[] = {"Результаты не pаспечатывать", "Распечатать pезультаты", "Сохpанить pезультаты в файле"};
+  EXPECT_TRUE(restsOn(outputItems[0], "the output list shown"));
+  for (const Move& move : {Move{Key::Down, "Down", 2}, Move{Key::Down, "Down", 3}, Move{Key::Down, "Down at the end", 3},
+                           Move{Key::Home, "Home", 1}}) {
+    pty.SendKey(move.key);
+    Settle();
+    EXPECT_TRUE(restsOn(outputItems[move.selected - 1], move.name));
+  }
 }
 
 TEST_F(ConsultationE2e, FromTheTitleToSavedSheetsAndOutThroughEsc) {

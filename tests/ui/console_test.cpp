@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "text/cp866.h"
 #include "support/fake_machine.h"
 #include "ui/keys.h"
@@ -61,6 +64,50 @@ TEST_F(ConsoleTest, TheScreenReachesTheTerminalOnlyWhenTheProgramWaits) {
   EXPECT_EQ(term.lastText[0].ch, 'x');
   EXPECT_EQ(c.TakeKeyWithin(std::chrono::milliseconds(0)), std::nullopt);  // nothing changed: nothing sent
   EXPECT_EQ(term.presents, 1);
+}
+
+// The hidden cursor rests where a screen put it (a screen reader follows it) until page 0
+// is drawn on again, whichever way; then it is nowhere in particular until set again.
+TEST_F(ConsoleTest, TheHiddenCursorRestsWhereSetUntilPageZeroIsDrawnOn) {
+  const TextPage kept{};
+  const std::pair<const char*, std::function<void()>> drawings[] = {
+      {"text", [&] { c.WriteAt(20, 1, "x"); }},
+      {"a clear", [&] { c.ClearScreen(); }},
+      {"a page copied in", [&] { c.CopyPage(2, 0); }},
+      {"a page loaded", [&] { c.LoadPage(0, kept); }},
+      {"one character", [&] { c.SetCellChar(5, 5, 'y'); }},
+      {"the graphics screen", [&] { c.SetGraphicsMode(), c.SetTextMode(); }},
+  };
+  for (const auto& [what, draw] : drawings) {
+    c.WriteAt(8, 33, "item");
+    c.RestCursorAt(8, 33);
+    c.TakeKeyWithin(std::chrono::milliseconds(0));
+    EXPECT_TRUE(term.lastDisplay.cursorRests) << what;
+    EXPECT_FALSE(term.lastDisplay.cursorVisible) << what;
+    EXPECT_EQ(term.lastDisplay.cursorRow, 8) << what;
+    EXPECT_EQ(term.lastDisplay.cursorColumn, 33) << what;
+    draw();
+    c.TakeKeyWithin(std::chrono::milliseconds(0));
+    EXPECT_FALSE(term.lastDisplay.cursorRests) << what;
+  }
+  // Moving the rest alone is an update too.
+  c.RestCursorAt(9, 33);
+  const int presents = term.presents;
+  c.TakeKeyWithin(std::chrono::milliseconds(0));
+  EXPECT_EQ(term.presents, presents + 1);
+  EXPECT_EQ(term.lastDisplay.cursorRow, 9);
+}
+
+// A line read shows the cursor at its insertion point, whatever rest was set before.
+TEST_F(ConsoleTest, ALineReadShowsTheCursorAtItsInsertionPoint) {
+  c.RestCursorAt(8, 33);
+  c.MoveTo(12, 40);
+  term.Type("ab\r");
+  EXPECT_EQ(c.ReadLine(), "ab");
+  EXPECT_TRUE(term.lastDisplay.cursorVisible);
+  EXPECT_TRUE(term.lastDisplay.cursorRests);
+  EXPECT_EQ(term.lastDisplay.cursorRow, 12);
+  EXPECT_EQ(term.lastDisplay.cursorColumn, 42);
 }
 
 // A function key with a string: a one-key read takes its marker alone, a line read the

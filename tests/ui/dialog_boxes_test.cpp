@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <utility>
 #include <string>
 
 #include "text/cp866.h"
@@ -173,6 +175,24 @@ TEST_F(Boxes, WrongInputAlertShowsItsMessageAndEndsOnAnyKey) {
   EXPECT_EQ(term.tones[4].hertz, 400);
   EXPECT_EQ(term.tones[7].hertz, 400);
   EXPECT_TRUE(term.ScriptDone());
+}
+
+// While an alert waits, the hidden cursor rests on the first letter of its message, where
+// a screen reader starts reading.
+TEST_F(Boxes, TheCursorRestsOnTheFirstLetterOfAnAlertsMessage) {
+  const ErrorExplanation fault{25, "Device fault"_cp, 30, "Аппаратная ошибка"_cp, 32};
+  const std::pair<std::function<void()>, int> alerts[] = {{[&] { WrongInputAlert(m); }, 34},
+                                                          {[&] { ExplainFailure(m, fault); }, 30}};
+  for (const auto& [alert, column] : alerts) {
+    term.Esc();
+    alert();
+    EXPECT_FALSE(term.lastDisplay.cursorVisible);
+    EXPECT_TRUE(term.lastDisplay.cursorRests);
+    EXPECT_EQ(term.lastDisplay.cursorRow, 12);
+    EXPECT_EQ(term.lastDisplay.cursorColumn, column);
+    EXPECT_NE(term.lastText[11 * kColumns + column - 1].ch, ' ');
+    EXPECT_EQ(term.lastText[11 * kColumns + column - 2].ch, ' ');
+  }
 }
 
 TEST_F(Boxes, TheEnterOfAFunctionKeyThatDismissesTheAlertIsNotLeftForTheNextPrompt) {

@@ -51,6 +51,7 @@ struct WindowUnavailable : std::runtime_error {
   X(SDL_WaitEventTimeout)          \
   X(SDL_PumpEvents)                \
   X(SDL_StartTextInput)            \
+  X(SDL_SetTextInputRect)          \
   X(SDL_OpenAudioDevice)           \
   X(SDL_CloseAudioDevice)          \
   X(SDL_PauseAudioDevice)          \

@@ -245,6 +245,26 @@ struct SdlWindow::State {
   // or SDL talked to the display and may hold what it read. Between frames of the saver
   // nothing is due, and a wait that ends at its deadline asks the display nothing.
   bool pumpDue = true;
+  // Where the cursor rests (row and column from 1, 0 where it rests nowhere), and the caret
+  // given to SDL for it, whose input methods and accessibility follow it.
+  int caretRow = 0, caretColumn = 0;
+  SDL_Rect caret{};
+  bool caretGiven = false;
+
+  // Tells SDL where the cursor's cell is now, after a new screen or a new window size.
+  void PlaceCaret() {
+    if (caretRow == 0) return;
+    SDL_Surface* surface = sdl.SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    const Placement place = PlacePicture(surface->w, surface->h);
+    constexpr int kCellWidth = kPictureWidth / kColumns, kCellHeight = kPictureHeight / kRows;
+    SDL_Rect r{place.left + (caretColumn - 1) * kCellWidth * place.scale,
+               place.top + (caretRow - 1) * kCellHeight * place.scale, kCellWidth * place.scale,
+               kCellHeight * place.scale};
+    if (caretGiven && r.x == caret.x && r.y == caret.y && r.w == caret.w && r.h == caret.h) return;
+    sdl.SDL_SetTextInputRect(&r);
+    caret = r, caretGiven = true;
+  }
 
   // The speaker, opened at the first sound; 0 when there is none, and the program stays
   // silent.
@@ -482,6 +502,10 @@ void SdlWindow::Present(const DisplayState& display) {
     s_->shownKnown = true;
   }
   if (bySdl) s_->pumpDue = true;
+  if (display.mode == DisplayMode::Text && (display.cursorRests || display.cursorVisible)) {
+    s_->caretRow = display.cursorRow, s_->caretColumn = display.cursorColumn;
+    s_->PlaceCaret();
+  }
 }
 
 std::optional<TermKey> SdlWindow::ReadKey(bool wait) {
@@ -556,6 +580,7 @@ std::optional<TermKey> SdlWindow::NextKey(std::optional<std::chrono::steady_cloc
           s_->shownKnown = Show(sdl, s_->window, s_->picture);
           s_->shown = s_->picture;
           s_->pumpDue = true;
+          s_->PlaceCaret();
         }
         break;
       case SDL_KEYDOWN:
@@ -620,6 +645,13 @@ void SdlWindowProbe::Resize(SdlWindow& window, int width, int height) {
   s_->shownKnown = Show(s_->sdl, s_->window, s_->picture);
   s_->shown = s_->picture;
   s_->pumpDue = true;
+  s_->PlaceCaret();
+}
+
+bool SdlWindowProbe::TextCaret(SdlWindow& window, int& x, int& y, int& width, int& height) {
+  const auto& s_ = window.s_;
+  x = s_->caret.x, y = s_->caret.y, width = s_->caret.w, height = s_->caret.h;
+  return s_->caretGiven;
 }
 
 }  // namespace vand

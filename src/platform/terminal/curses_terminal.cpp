@@ -70,7 +70,8 @@ void CursesTerminal::Present(const DisplayState& display) {
         }
     }
     const bool cursor = display.cursorVisible && display.mode == DisplayMode::Text;
-    bytes = s_->writer.Update(shown, rows, columns, cursor, display.cursorRow, display.cursorColumn);
+    const bool rests = display.cursorRests && display.mode == DisplayMode::Text;
+    bytes = s_->writer.Update(shown, rows, columns, cursor, display.cursorRow, display.cursorColumn, rests);
   }
   try {
     WriteUpdate(STDOUT_FILENO, bytes);

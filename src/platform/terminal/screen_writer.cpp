@@ -519,7 +519,7 @@ std::string ScreenWriter::Incremental(const ShownScreen& screen) {
 }
 
 std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int termColumns, bool cursorVisible,
-                                 int cursorRow, int cursorColumn) {
+                                 int cursorRow, int cursorColumn, bool cursorRests) {
   std::string out;
   if (!cursorVisible && cursorShown_ != 0) {
     out += caps_.civis;
@@ -547,8 +547,8 @@ std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int te
     }
   }
 
+  if (cursorVisible || cursorRests) out += MoveTo(top_ + cursorRow - 1, left_ + cursorColumn - 1, screen);
   if (cursorVisible) {
-    out += MoveTo(top_ + cursorRow - 1, left_ + cursorColumn - 1, screen);
     if (cursorShown_ != 1) {
       out += caps_.cnorm;
       cursorShown_ = 1;

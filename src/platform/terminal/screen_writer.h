@@ -59,9 +59,10 @@ class ScreenWriter {
   ScreenWriter(TermCaps caps, ColourPlan plan);
 
   // The bytes that show `screen` centred in a terminal of termRows x termColumns (at least
-  // 25 x 80), with the cursor shown at (cursorRow, cursorColumn), both from 1, or hidden.
+  // 25 x 80), with the cursor shown at (cursorRow, cursorColumn), both from 1, or hidden;
+  // a hidden cursor that rests is left there too, else wherever the last cell left it.
   std::string Update(const ShownScreen& screen, int termRows, int termColumns, bool cursorVisible,
-                     int cursorRow = 1, int cursorColumn = 1);
+                     int cursorRow = 1, int cursorColumn = 1, bool cursorRests = false);
   // The bytes of the notice asking for a larger window, for a terminal that is too small.
   std::string Notice(int termRows, int termColumns);
   // The terminal may show anything now (a resize, a resume): the next update repaints it all.

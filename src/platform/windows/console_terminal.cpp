@@ -150,7 +150,8 @@ void ConsoleTerminal::Draw(bool everything) {
     s.shownValid = true;
   }
   const bool visible = s.display.mode == DisplayMode::Text && s.display.cursorVisible;
-  if (visible)
+  // A hidden cursor that rests is placed as well: a screen reader follows it.
+  if (visible || (s.display.mode == DisplayMode::Text && s.display.cursorRests))
     SetConsoleCursorPosition(s.out, COORD{static_cast<SHORT>(originColumn + s.display.cursorColumn - 1),
                                           static_cast<SHORT>(originRow + s.display.cursorRow - 1)});
   cursor.bVisible = visible ? TRUE : FALSE;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "support/temp_dir.h"
 #include "ui/program_state.h"
 #include "ui/screen_kit.h"
+#include "ui/selection_list.h"
 
 namespace vand {
 namespace {
@@ -145,6 +147,29 @@ TEST_F(WindowTest, GraphicsPixelsAreTwoByTwo) {
   EXPECT_EQ(SdlWindowProbe::PixelAt(window, 150 * 2, 199), 0u);     // the row above
   EXPECT_EQ(SdlWindowProbe::PixelAt(window, 150 * 2, 202), 0u);     // the row below
   EXPECT_EQ(SdlWindowProbe::PixelAt(window, 201, 2 * 120), 0x00AAAAu);  // colour 1 of the mode: cyan
+}
+
+// SDL is told where the cursor rests (its input methods and a screen reader follow the
+// text caret): the cell of a list's selected item, a prompt's insertion point, scaled and
+// placed with the picture, and placed again when the window's size changes.
+TEST_F(WindowTest, TheTextCaretIsTheCellWhereTheCursorRests) {
+  int x = 0, y = 0, w = 0, h = 0;
+  SdlWindowProbe::Resize(window, 1300, 900);  // twice the picture, 10 and 50 pixels of black around it
+  m.list.items[1] = "one", m.list.items[2] = "two";
+  SetListWindow(m.list, {6, 30, 12, 4}, 2);
+  m.list.selected = 1;
+  DrawListItems(m);
+  m.console.Present();
+  ASSERT_TRUE(SdlWindowProbe::TextCaret(window, x, y, w, h));
+  EXPECT_EQ((std::array{x, y, w, h}), (std::array{10 + 31 * 16, 50 + 7 * 32, 16, 32}));
+
+  SdlWindowProbe::Resize(window, 640, 400);
+  ASSERT_TRUE(SdlWindowProbe::TextCaret(window, x, y, w, h));
+  EXPECT_EQ((std::array{x, y, w, h}), (std::array{31 * 8, 7 * 16, 8, 16}));
+
+  window.Present({DisplayMode::Text, &m.console.Page(0), nullptr, true, 5, 10});  // a line read's cursor
+  ASSERT_TRUE(SdlWindowProbe::TextCaret(window, x, y, w, h));
+  EXPECT_EQ((std::array{x, y, w, h}), (std::array{9 * 8, 4 * 16, 8, 16}));
 }
 
 TEST_F(WindowTest, ResizedWindowScalesByWholeMultiplesCentredOnBlack) {

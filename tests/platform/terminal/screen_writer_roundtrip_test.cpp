@@ -177,12 +177,14 @@ TEST_P(WriterRoundTrip, TheTerminalShowsExactlyTheModel) {
           for (int c = 0; c < kColumns; ++c) std::swap(screen[r * kColumns + c].fg, screen[r * kColumns + c].bg);
         for (ShownCell& cell : screen) cell.bg &= 7;
       }
-      const bool cursor = make.Pick(4) == 0;
+      // Shown, resting hidden on a cell, or hidden wherever the writing left it.
+      const int cursorWay = make.Pick(4);
+      const bool cursor = cursorWay == 0, rests = cursorWay == 1;
       const int cursorRow = 1 + make.Pick(kRows), cursorColumn = 1 + make.Pick(kColumns);
-      emulator.Feed(writer.Update(screen, rows, columns, cursor, cursorRow, cursorColumn));
+      emulator.Feed(writer.Update(screen, rows, columns, cursor, cursorRow, cursorColumn, rests));
       const int top = (rows - kRows) / 2, left = (columns - kColumns) / 2;
       ASSERT_EQ(Differences(emulator, screen, plan, top, left), "") << "seed " << seed << " step " << step;
-      if (cursor) {
+      if (cursor || rests) {
         const VTermPos at = emulator.Cursor();
         ASSERT_EQ(at.row, top + cursorRow - 1) << "seed " << seed << " step " << step;
         ASSERT_EQ(at.col, left + cursorColumn - 1) << "seed " << seed << " step " << step;
