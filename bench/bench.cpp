@@ -178,14 +178,45 @@ std::optional<double> LimitFor(const Snapshot& before, const Snapshot& after, co
   return static_cast<double>(plan.bytes.size());
 }
 
+// The bytes at the end of an update that only move the cursor: what resting the hidden
+// cursor on the selected item costs, since the program sends that move last.
+double TrailingMoveBytes(const std::string& bytes) {
+  std::size_t movesFrom = 0;  // where the moves at the end begin
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t next = i + 1;
+    bool move = false;
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\033' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      next = i + 2;
+      while (next < bytes.size() && (bytes[next] < 0x40 || bytes[next] > 0x7E)) ++next;
+      const char final = next < bytes.size() ? bytes[next] : '\0';
+      const bool privateMode = i + 2 < bytes.size() && bytes[i + 2] == '?';
+      ++next;
+      move = !privateMode && final != '\0' && std::string_view("HfGdABCDEFI`aeZ").find(final) != std::string_view::npos;
+    } else if (c == '\033' && i + 1 < bytes.size()) {
+      next = std::string_view("()*+").find(bytes[i + 1]) != std::string_view::npos ? i + 3 : i + 2;
+      move = bytes[i + 1] == 'M';  // reverse index
+    } else if (c == '\r' || c == '\n' || c == '\b' || c == '\t') {
+      move = true;
+    } else {
+      while (next < bytes.size() && (static_cast<unsigned char>(bytes[next]) & 0xC0) == 0x80) ++next;
+    }
+    if (!move) movesFrom = next;
+    i = std::min(next, bytes.size());
+  }
+  return static_cast<double>(bytes.size() - std::min(movesFrom, bytes.size()));
+}
+
 struct Change {
   double bytes = 0;
   std::optional<double> limit;
+  double restMove = 0;  // of the bytes, the cursor's move to rest on the selected item
 };
 
-// The bytes that `act` makes the program send, and the limit for the same change.
+// The bytes that `act` makes the program send, and the limit for the same change. `rests`:
+// the program rests its hidden cursor on the selected item, and so must the limit.
 Change Measure(PtySession& pty, const std::string& what, const std::function<void()>& act, bool unknownBefore,
-               Snapshot* after = nullptr, Ms quiet = kQuiet) {
+               Snapshot* after = nullptr, Ms quiet = kQuiet, bool rests = false) {
   Snapshot before = TakeSnapshot(pty);
   pty.ResetBytesReceived();
   pty.ClearTranscript();
@@ -196,6 +227,8 @@ Change Measure(PtySession& pty, const std::string& what, const std::function<voi
   change.bytes = static_cast<double>(pty.BytesReceived());
   Show(pty, what);
   Snapshot now = TakeSnapshot(pty);
+  now.cursorRests = rests;
+  if (rests) change.restMove = TrailingMoveBytes(pty.Transcript());
   before.unknown = unknownBefore;
   before.leftByProgram = true;
   change.limit = LimitFor(before, now, what);
@@ -228,6 +261,7 @@ double Percentile(std::vector<double> v, double p) {
 
 enum Figure {
   kFirstScreen, kMove, kEnd, kHome, kPageDown, kQueued, kRepaint, kRepaintBack, kClosing,
+  kRestMove, kRestEnd, kRestHome, kRestPageDown, kRestQueued,
   kLatencyMedian, kLatencyP99,
   kIdleMs, kSaverMs, kSaverPercent, kClosingMs, kSaverWakeups,
   kWindowIdleMs, kWindowIdleWakeups, kWindowSaverPercent, kWindowSaverWakeups,
@@ -291,10 +325,12 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   const Snapshot top = TakeSnapshot(pty);  // the first item selected
 
   Snapshot second;
-  const Change move = Measure(pty, "Down", [&] { Press(pty, Key::Down, "Down"); }, false, &second);
+  const bool rests = subject.ours;  // the program's cursor rests on the selected item
+  const Change move = Measure(pty, "Down", [&] { Press(pty, Key::Down, "Down"); }, false, &second, kQuiet, rests);
   if (SameCells(top, second)) HarnessError("Down changed nothing on the screen", &pty);
   v[kMove] = move.bytes;
   limit(kMove, move);
+  if (rests) v[kRestMove] = move.restMove;
 
   std::vector<double> latencies;
   for (int i = 0; i < kTimedMoves; ++i) {
@@ -307,15 +343,17 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   Press(pty, Key::Up, "Up");
   WaitQuiet(pty, "back to the first item");
 
-  const Change end = Measure(pty, "End", [&] { Press(pty, Key::End, "End"); }, false);
+  const Change end = Measure(pty, "End", [&] { Press(pty, Key::End, "End"); }, false, nullptr, kQuiet, rests);
   v[kEnd] = end.bytes;
   limit(kEnd, end);
-  const Change home = Measure(pty, "Home", [&] { Press(pty, Key::Home, "Home"); }, false);
+  const Change home = Measure(pty, "Home", [&] { Press(pty, Key::Home, "Home"); }, false, nullptr, kQuiet, rests);
   v[kHome] = home.bytes;
   limit(kHome, home);
-  const Change pageDown = Measure(pty, "PgDn", [&] { Press(pty, Key::PageDown, "PgDn"); }, false);
+  const Change pageDown =
+      Measure(pty, "PgDn", [&] { Press(pty, Key::PageDown, "PgDn"); }, false, nullptr, kQuiet, rests);
   v[kPageDown] = pageDown.bytes;
   limit(kPageDown, pageDown);
+  if (rests) v[kRestEnd] = end.restMove, v[kRestHome] = home.restMove, v[kRestPageDown] = pageDown.restMove;
   Press(pty, Key::Home, "Home");
   WaitQuiet(pty, "back to the first item");
 
@@ -325,9 +363,10 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
     for (int i = 0; i < kQueuedDowns; ++i) downs += pty.EncodedKey(Key::Down);
     const Change queued = Measure(pty, "10 Downs queued", [&] {
       if (!pty.Send(downs)) HarnessError("cannot send the queued Downs", &pty);
-    }, false);
+    }, false, nullptr, kQuiet, rests);
     v[kQueued] = queued.bytes;
     limit(kQueued, queued);
+    if (rests) v[kRestQueued] = queued.restMove;
     Press(pty, Key::Home, "Home");
     WaitQuiet(pty, "back to the first item");
   }
@@ -339,7 +378,7 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   }
 
   const Change repaint =
-      Measure(pty, "resize", [&] { pty.Resize(kResizeRows, kResizeCols); }, true, nullptr, kResizeQuiet);
+      Measure(pty, "resize", [&] { pty.Resize(kResizeRows, kResizeCols); }, true, nullptr, kResizeQuiet, rests);
   // A program that does not answer a resize sends nothing: no repaint to count.
   if (repaint.bytes > 0) {
     v[kRepaint] = repaint.bytes;
@@ -350,7 +389,7 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   // From the common 80 x 24 (the too-small notice) back to 80 x 25.
   pty.Resize(24, 80);
   WaitQuiet(pty, "resize to 80x24", kResizeQuiet);
-  const Change back = Measure(pty, "resize back", [&] { pty.Resize(25, 80); }, true, nullptr, kResizeQuiet);
+  const Change back = Measure(pty, "resize back", [&] { pty.Resize(25, 80); }, true, nullptr, kResizeQuiet, rests);
   if (back.bytes > 0) {
     v[kRepaintBack] = back.bytes;
   } else {
@@ -448,6 +487,7 @@ struct Row {
   bool notAbovePeers;            // and no more than any peer's figure
   const char* targetText;
   std::optional<Figure> notAbove = std::nullopt;  // and no more than this figure of the same program
+  std::optional<Figure> plus = std::nullopt;      // the target raised by this figure of the same program
 };
 
 // Pads to `width` characters (UTF-8 counted by code point).
@@ -466,12 +506,17 @@ bool LimitHolds(const Column& c, Figure f) {
 
 void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
   const std::vector<Row> rows = {
-      {kFirstScreen, "bytes: first screen (title / menu)", "%.0f", 960, false, "<= 960"},
-      {kMove, "bytes: one list move (Down)", "%.0f", 60, true, "<= 60, peers"},
-      {kEnd, "bytes: End (item 1 to 14)", "%.0f", 66, false, "<= 66"},
-      {kHome, "bytes: Home (item 14 to 1)", "%.0f", 66, false, "<= 66"},
-      {kPageDown, "bytes: PgDn (item 1 to 14)", "%.0f", 66, false, "<= 66"},
-      {kQueued, "bytes: 10 Downs queued in one write", "%.0f", 150, false, "<= 150"},
+      {kFirstScreen, "bytes: first screen (title / menu)", "%.0f", 952, false, "<= 952"},
+      {kMove, "bytes: one list move (Down)", "%.0f", 58, true, "<= 58+rest,peer", std::nullopt, kRestMove},
+      {kRestMove, "  of them the cursor's rest on the item", "%.0f", std::nullopt, false, ""},
+      {kEnd, "bytes: End (item 1 to 14)", "%.0f", 66, false, "<= 66 + rest", std::nullopt, kRestEnd},
+      {kRestEnd, "  of them the cursor's rest on the item", "%.0f", std::nullopt, false, ""},
+      {kHome, "bytes: Home (item 14 to 1)", "%.0f", 63, false, "<= 63 + rest", std::nullopt, kRestHome},
+      {kRestHome, "  of them the cursor's rest on the item", "%.0f", std::nullopt, false, ""},
+      {kPageDown, "bytes: PgDn (item 1 to 14)", "%.0f", 66, false, "<= 66 + rest", std::nullopt, kRestPageDown},
+      {kRestPageDown, "  of them the cursor's rest on the item", "%.0f", std::nullopt, false, ""},
+      {kQueued, "bytes: 10 Downs queued in one write", "%.0f", 57, false, "<= 57 + rest", std::nullopt, kRestQueued},
+      {kRestQueued, "  of them the cursor's rest on the item", "%.0f", std::nullopt, false, ""},
       {kRepaint, "bytes: full repaint, resize to 100x30", "%.0f", std::nullopt, false, ""},
       {kRepaintBack, "bytes: full repaint, 80x24 back to 80x25", "%.0f", 2300, false, "<= 2300"},
       {kClosing, "bytes: closing drawing", "%.0f", 500, false, "<= 500"},
@@ -517,7 +562,10 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
     const std::optional<double> ours = printed(columns[0].value[row.figure]);
     if (row.target || row.notAbovePeers || row.notAbove) {
       bool met = ours.has_value();
-      if (met && row.target) met = *ours <= *row.target;
+      if (met && row.target) {
+        const std::optional<double> raise = row.plus ? printed(columns[0].value[*row.plus]) : std::optional<double>(0);
+        met = *ours <= *row.target + raise.value_or(0);
+      }
       if (met && row.notAbove) {
         const std::optional<double> other = printed(columns[0].value[*row.notAbove]);
         met = other && *ours <= *other;
@@ -550,7 +598,7 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
   std::printf("%s\n%s\n", head.c_str(), std::string(head.size(), '-').c_str());
   int below = 0;
   for (const Row& row : rows) {
-    if (row.figure > kClosing) break;
+    if (row.figure > kClosing) continue;
     std::string line = Pad(row.text, kFigureWidth, false);
     for (const Column& c : columns) {
       std::string cell = text(c.value[row.figure], "%.0f") + " / " + text(c.limit[row.figure], "%.0f");

@@ -34,7 +34,8 @@
 //   a resize the program cannot know what the terminal kept, so every cell counts as
 //   differing, and the cursor is unknown: the first move must address it. Changing to
 //   or from the alternate screen (DECSET 47) or the cursor's visibility (DECTCEM) costs
-//   its sequence; a visible cursor must end where the screen has it.
+//   its sequence; a visible cursor must end where the screen has it, and so must a hidden
+//   one that rests on what the screen asks about (the program's list).
 // - Two orders of sending are searched, with and without each clear, and the shorter
 //   kept. In screen order: dynamic programming over the cells with the current colour as
 //   state, the colour changing as often as the cells do. One colour after another: each
@@ -350,7 +351,9 @@ class Limit {
     return {};
   }
 
-  int EndTarget() const { return after_.cursorVisible ? Cell(after_.cursor.row - 1, after_.cursor.col - 1) : -1; }
+  int EndTarget() const {
+    return after_.cursorVisible || after_.cursorRests ? Cell(after_.cursor.row - 1, after_.cursor.col - 1) : -1;
+  }
   int EndCost(int cursor) const { return EndTarget() < 0 ? 0 : MoveCost(cursor, EndTarget()); }
 
   int Bytes(int cell) const { return static_cast<int>(after_.cells[static_cast<std::size_t>(cell)].text.size()); }
@@ -878,7 +881,7 @@ bool CheckLimitSequence(const LimitPlan& plan, const Snapshot& after, std::strin
       }
     }
   }
-  if (why.empty() && after.cursorVisible) {
+  if (why.empty() && (after.cursorVisible || after.cursorRests)) {
     VTermPos pos{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
     if (pos.row + 1 != after.cursor.row || pos.col + 1 != after.cursor.col) why = "the cursor ends elsewhere";

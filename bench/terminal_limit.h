@@ -17,6 +17,7 @@ struct Snapshot {
   std::vector<test::ScreenCell> cells;  // row by row
   test::Position cursor{1, 1};
   bool cursorVisible = true;
+  bool cursorRests = false;  // a hidden cursor must end at `cursor` as well (a list's selected item)
   bool altScreen = false;
   test::ScreenCell pen;   // the colours the terminal would write the next character in
   bool unknown = false;   // the program cannot know what is on it (after a resize)
