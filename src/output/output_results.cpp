@@ -80,7 +80,7 @@ bool Print(ProgramState& m, const NormsTable& norms, const ConsultationInput& in
     escaped = key && key->Is(kEscChar);
     return !escaped;
   };
-  const PrintOutcome outcome = printer.Print(title, ResultsSheetText(norms, input, result), wait);
+  const PrintOutcome outcome = printer.Print(title, ResultsSheetWithCautions(norms, input, result), wait);
   if (outcome == PrintOutcome::GivenUp) {
     if (!escaped) throw RunTimeError(24);  // the printer did not answer in time
     c.CopyPage(2, 0);
@@ -186,7 +186,7 @@ void OutputResults(ProgramState& m, const NormsTable& norms, const ConsultationI
         done = Completed(m, [&] { return Print(m, norms, input, result, printer); });
         break;
       case OutputChoice::Save:
-        done = Save(m, ResultsSheetText(norms, input, result), accessoryKey);
+        done = Save(m, ResultsSheetWithCautions(norms, input, result), accessoryKey);
         break;
     }
     if (done) return;

@@ -22,9 +22,8 @@ namespace {
 constexpr int kBoxColumn = 5;
 constexpr int kFirstRow = 4;
 // The cautions stand on the rows under the box, which the results leave blank, in a
-// colour of their own: as many as the rows hold, highest priority first.
+// colour of their own.
 constexpr int kFirstCautionRow = 21;
-constexpr std::size_t kCautionRows = 4;
 constexpr int kCautionColumn = 2;
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
@@ -36,6 +35,20 @@ std::string PadTo(std::string line, int column) {
 }
 
 }  // namespace
+
+std::vector<std::string> CautionRowsText(const std::vector<Caution>& cautions) {
+  std::vector<std::string> rows;
+  const bool more = cautions.size() > kCautionRows;
+  for (std::size_t i = 0; i < cautions.size() && rows.size() < kCautionRows - (more ? 1 : 0); ++i)
+    rows.push_back(cautions[i].text);
+  if (more) {
+    std::string line("Еще предостережений: "_cp);
+    line += std::to_string(cautions.size() - rows.size());
+    line += " - все они на листе результатов (печать, файл)"_cp;
+    rows.push_back(std::move(line));
+  }
+  return rows;
+}
 
 void ShowResults(ProgramState& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result) {
   ErrorLineMark mark(m.errorLine, error_line::kConsultation);
@@ -93,11 +106,11 @@ void ShowResults(ProgramState& m, const NormsTable& norms, const ConsultationInp
               NumberPicture(ResultRowValue(r.value, norms, input, result), r.picture));
   }
 
-  const std::vector<Caution> cautions = CautionsFor(input, result);
+  const std::vector<std::string> cautions = CautionRowsText(CautionsFor(input, result));
   if (!cautions.empty()) {
     c.SetColour(DosColour::White, DosColour::Red);
-    for (std::size_t i = 0; i < cautions.size() && i < kCautionRows; ++i) {
-      std::string text = cautions[i].text;
+    for (std::size_t i = 0; i < cautions.size(); ++i) {
+      std::string text = cautions[i];
       text.resize(kCautionWidth, ' ');
       c.WriteAt(kFirstCautionRow + static_cast<int>(i), kCautionColumn, text);
     }

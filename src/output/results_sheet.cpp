@@ -4,6 +4,7 @@
 #include "output/labels.h"
 #include "output/result_rows.h"
 #include "output/solution_lines.h"
+#include "text/cp866.h"
 
 namespace vand {
 
@@ -64,6 +65,20 @@ std::string ResultsSheetText(const NormsTable& norms, const ConsultationInput& i
   s.EndLine() << kResultsBottom;
   s.EndLine();
   return std::move(s).Text();
+}
+
+std::string CautionBlockText(const std::vector<Caution>& cautions) {
+  if (cautions.empty()) return {};
+  Sheet s;
+  s << "ОСТОРОЖНО:"_cp;
+  for (const Caution& caution : cautions) s.EndLine() << caution.text;
+  s.EndLine();
+  return std::move(s).Text();
+}
+
+std::string ResultsSheetWithCautions(const NormsTable& norms, const ConsultationInput& input,
+                                     const DoseResult& result) {
+  return ResultsSheetText(norms, input, result) + CautionBlockText(CautionsFor(input, result));
 }
 
 }  // namespace vand

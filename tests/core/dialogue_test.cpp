@@ -98,12 +98,14 @@ TEST_F(Scenario, AConsultationForEachIonIsShownAndSaved) {
     const char* fixture;
     const char* deficit;  // row 16 as shown
     const char* total;    // row 17, columns 50..55
+    std::vector<std::string> cautions;  // the lines under the sheet's frame, UTF-8
   };
   const Case cases[] = {
-      {1, "3.5", "sheet_potassium.txt", " ║  Дефицит иона в оpганизме               :   14.0 мл.", "  49.0"},
-      {2, "130", "sheet_sodium.txt", " ║  Дефицит иона в оpганизме               :  126.0 мл.", " 146.5"},
-      {3, "", "sheet_calcium.txt", " ║  Дефицит иона в оpганизме               :  не pасчитывался.", "   5.8"},
-      {4, "3", "sheet_magnesium.txt", " ║  Дефицит иона в оpганизме               :   -1.8 мл.", "  -0.1"},
+      {1, "3.5", "sheet_potassium.txt", " ║  Дефицит иона в оpганизме               :   14.0 мл.", "  49.0", {}},
+      {2, "130", "sheet_sodium.txt", " ║  Дефицит иона в оpганизме               :  126.0 мл.", " 146.5", {}},
+      {3, "", "sheet_calcium.txt", " ║  Дефицит иона в оpганизме               :  не pасчитывался.", "   5.8", {}},
+      {4, "3", "sheet_magnesium.txt", " ║  Дефицит иона в оpганизме               :   -1.8 мл.", "  -0.1",
+       {"ОСТОРОЖНО:", "Суммарная доза не больше 0: это не доза, вводить нечего"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
@@ -118,7 +120,9 @@ TEST_F(Scenario, AConsultationForEachIonIsShownAndSaved) {
       ToConcentration(t, c.ion);
       t.Type(c.concentration).Enter().Type(" ").Key(scan::kDown).Key(scan::kDown).Enter().Type("result.txt\r");
     });
-    EXPECT_EQ(dir.Read("result.txt"), Fixture(c.fixture));
+    std::string sheet = Fixture(c.fixture);
+    for (const std::string& line : c.cautions) sheet += Utf8ToCp866(line).value() + "\r\n";
+    EXPECT_EQ(dir.Read("result.txt"), sheet);
     // Back at the ion list, with the ion just used highlighted.
     EXPECT_TRUE(saved.Has(10, "Для какого иона pасчет?"));
     EXPECT_EQ(saved.At(12 + c.ion, 37).bg, 1);

@@ -7,6 +7,7 @@
 
 #include "output/fixture_file.h"
 #include "support/fake_machine.h"
+#include "text/cp866.h"
 #include "ui/keys.h"
 #include "ui/screen_kit.h"
 
@@ -88,6 +89,34 @@ TEST(ShowResults, CautionsUnderTheBoxInTheirOrder) {
   ExpectColoursAndSurroundings(s.m.console, {"Калий: 70.0 ммоль/ч (>10 ммоль/ч); вводить не менее 7.0 ч",
                                              "Калий выше нормы (5.0 ммоль/л): введение раствора не показано"});
   EXPECT_EQ(RowText(s.m.console, 17, 50, 55), "  70.0");  // the total still shown as computed
+}
+
+TEST(ShowResults, OfMoreCautionsThanRowsTheLastRowCountsTheRest) {
+  std::vector<Caution> cautions;
+  for (int i = 1; i <= 9; ++i)
+    cautions.push_back(Caution{CautionRule{}, "made-up", CautionLevel::Advice, {},
+                               std::string("Предостережение "_cp) + std::to_string(i), "test"});
+  struct Case {
+    std::size_t held;
+    std::vector<std::string> rows;  // UTF-8
+  };
+  const Case cases[] = {
+      {0, {}},
+      {4, {"Предостережение 1", "Предостережение 2", "Предостережение 3", "Предостережение 4"}},
+      {5, {"Предостережение 1", "Предостережение 2", "Предостережение 3",
+           "Еще предостережений: 2 - все они на листе результатов (печать, файл)"}},
+      {9, {"Предостережение 1", "Предостережение 2", "Предостережение 3",
+           "Еще предостережений: 6 - все они на листе результатов (печать, файл)"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> rows =
+        CautionRowsText(std::vector<Caution>(cautions.begin(), cautions.begin() + static_cast<long>(c.held)));
+    ASSERT_EQ(rows.size(), c.rows.size()) << c.held;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(Cp866ToUtf8(rows[i]), c.rows[i]) << c.held;
+      EXPECT_LE(rows[i].size(), kCautionWidth);
+    }
+  }
 }
 
 TEST(ShowResults, SolutionRowOfEachIon) {

@@ -106,5 +106,36 @@ TEST(ResultsSheet, SolutionLineOfEachIon) {
   }
 }
 
+// Cautions made up for the block, whatever the rules of the day say.
+std::vector<Caution> MadeUp(std::initializer_list<std::string_view> texts) {
+  std::vector<Caution> cautions;
+  for (const std::string_view text : texts)
+    cautions.push_back(Caution{CautionRule{}, "made-up", CautionLevel::Warn, {}, std::string(text), "test"});
+  return cautions;
+}
+
+TEST(ResultsSheet, CautionsFollowTheFrameInTheSheetsOwnLineEnds) {
+  EXPECT_EQ(CautionBlockText({}), "");
+  EXPECT_EQ(CautionBlockText(MadeUp({"Первая"_cp, "Вторая: 1.5 мл"_cp})),
+            std::string("ОСТОРОЖНО:\r\nПервая\r\nВторая: 1.5 мл\r\n"_cp));
+
+  // No rule holds: the sheet that goes out is the frame, byte for byte.
+  const Consultation none = PotassiumWithoutConcentration();
+  ASSERT_TRUE(CautionsFor(none.input, none.result).empty());
+  EXPECT_EQ(ResultsSheetWithCautions(none.norms, none.input, none.result),
+            FixtureBytes("sheet_without_concentration.txt"));
+  // A rule holds: the frame unchanged, then the block of the consultation's cautions.
+  const Consultation some = SodiumWithConcentration();
+  const std::vector<Caution> cautions = CautionsFor(some.input, some.result);
+  ASSERT_FALSE(cautions.empty());
+  const std::string sheet = ResultsSheetWithCautions(some.norms, some.input, some.result);
+  const std::string frame = FixtureBytes("sheet_with_concentration.txt");
+  EXPECT_EQ(sheet.substr(0, frame.size()), frame);
+  const std::vector<std::string> lines = Lines(sheet);
+  ASSERT_EQ(lines.size(), 16 + cautions.size());
+  EXPECT_EQ(lines[15], "ОСТОРОЖНО:"_cp);
+  for (std::size_t i = 0; i < cautions.size(); ++i) EXPECT_EQ(lines[16 + i], cautions[i].text);
+}
+
 }  // namespace
 }  // namespace vand
