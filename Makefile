@@ -16,8 +16,8 @@ RUN_PACKAGES := cmake g++ make pkg-config python3 gzip libncurses-dev libsdl2-de
 # the printing tests against a print scheduler of their own; X11, Xvfb, xdotool and
 # ImageMagick for the window's tests; acl and attr to give a saved-over file an ACL and
 # extended attributes; locales for the sources of the KOI8-R and Latin-1 locales the
-# terminal's tests make.
-TEST_PACKAGES := libgtest-dev libvterm-dev \
+# terminal's tests make; python3-jsonschema to hold every JSON answer to its schema.
+TEST_PACKAGES := libgtest-dev libvterm-dev python3-jsonschema \
   lintian desktop-file-utils appstream groff man-db libxml2-utils dpkg-dev debhelper file \
   zlib1g-dev cups cups-client cups-bsd cups-filters poppler-utils fonts-dejavu-core \
   libx11-dev xvfb xdotool imagemagick acl attr locales

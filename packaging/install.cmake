@@ -55,7 +55,8 @@ set(VAND_METAINFO_FILE ${VAND_PACKAGING_OUT}/org.example.vandorisema.metainfo.xm
 configure_file(${CMAKE_SOURCE_DIR}/packaging/vandorisema.metainfo.xml.in ${VAND_METAINFO_FILE} @ONLY)
 
 install(TARGETS vandorisema RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/data/baza.dat ${VAND_HELP_FILE}
+# The JSON Schema of `--dose --json` goes beside the data, for the scripts that read it.
+install(FILES ${CMAKE_SOURCE_DIR}/data/baza.dat ${VAND_HELP_FILE} ${CMAKE_SOURCE_DIR}/data/dose.schema.json
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vandorisema)
 install(FILES ${VAND_PACKAGING_OUT}/man/man1/vandorisema.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${VAND_PACKAGING_OUT}/man/ru/man1/vandorisema.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)

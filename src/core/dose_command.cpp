@@ -1,7 +1,9 @@
 #include "core/dose_command.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <new>
 #include <stdexcept>
 
@@ -17,7 +19,9 @@
 #include "errors/file_io.h"
 #include "errors/run_time_error.h"
 #include "output/labels.h"
+#include "output/result_rows.h"
 #include "output/results_sheet.h"
+#include "output/solution_lines.h"
 #include "text/cp866.h"
 #include "text/printable.h"
 
@@ -58,14 +62,6 @@ std::optional<int> IonArgument(std::string word) {
 }
 
 std::string Utf8(std::string_view cp866) { return Cp866TextToUtf8(cp866); }
-
-// A single-precision value as JSON writes it: the shortest decimal that reads back as
-// that float, not the digits of its double.
-double JsonNumber(float value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::strtod(std::string(text, end).c_str(), nullptr);
-}
 
 std::string Explanation(std::int16_t errorNumber, bool russian) {
   const ErrorExplanation* e = FindExplanation(errorNumber);
@@ -130,42 +126,140 @@ std::variant<ConsultationInput, DoseArgumentError> ParseDoseArguments(const std:
 
 namespace {
 
-// The answer for a consultation: the sheet and the cautions as UTF-8 text with LF line
+// The answer for a consultation: the sheet with its cautions as UTF-8 text with LF line
 // ends, or the JSON object and its line end.
 std::string DoseText(const NormsTable& norms, const ConsultationInput& input, const DoseResult& result) {
   std::string text;
-  for (const char ch : Utf8(ResultsSheetText(norms, input, result)))
+  for (const char ch : Utf8(ResultsSheetWithCautions(norms, input, result)))
     if (ch != '\r') text += ch;
-  for (const Caution& caution : CautionsFor(input, result)) text += Utf8(caution.text) + "\n";
   return text;
 }
 
+// The version of the JSON object's shape; a script can tell the shapes apart by it.
+constexpr int kDoseJsonFormat = 2;
+
+using Json = nlohmann::ordered_json;
+
+// Every number of the calculation is a float: the JSON gives the shortest decimal that
+// reads back as that float ("0.8", not the digits of its double); one that is not finite
+// is null.
+void AppendNumber(std::string& out, double value) {
+  const float stored = static_cast<float>(value);
+  if (!std::isfinite(stored)) {
+    out += "null";
+    return;
+  }
+  char text[32];
+  out.append(text, std::to_chars(text, text + sizeof text, stored).ptr);
+}
+
+// The object laid out as dump(2) lays it out, with the numbers as above.
+void AppendJson(std::string& out, const Json& value, int indent) {
+  const std::string inner(static_cast<std::size_t>(indent + 2), ' ');
+  if (value.is_object() && !value.empty()) {
+    out += "{\n";
+    for (auto item = value.begin(); item != value.end(); ++item) {
+      if (item != value.begin()) out += ",\n";
+      out += inner + Json(item.key()).dump() + ": ";
+      AppendJson(out, item.value(), indent + 2);
+    }
+    out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + "}";
+  } else if (value.is_array() && !value.empty()) {
+    out += "[\n";
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (i > 0) out += ",\n";
+      out += inner;
+      AppendJson(out, value[i], indent + 2);
+    }
+    out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + "]";
+  } else if (value.is_number_float()) {
+    AppendNumber(out, value.get<double>());
+  } else {
+    out += value.dump();
+  }
+}
+
+// The screen spells the Cyrillic "р" of some words with the Latin "p", which its font
+// draws alike. A name for a script is spelled properly: in a text whose only Latin
+// letter is "p" and that has Cyrillic letters, every "p" is the Cyrillic one.
+std::string ProperCyrillic(std::string_view cp866) {
+  bool cyrillic = false;
+  for (const char ch : cp866) {
+    const auto code = static_cast<unsigned char>(ch);
+    if (((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z')) && code != 'p') return std::string(cp866);
+    cyrillic = cyrillic || (code >= 0x80 && code <= 0xAF) || (code >= 0xE0 && code <= 0xF1);
+  }
+  std::string text(cp866);
+  if (cyrillic)
+    for (char& ch : text)
+      if (ch == 'p') ch = "р"_cp[0];
+  return text;
+}
+
+// The name of the ion's solution as the sheet's solution line gives it, without its
+// lead, its full stop and its frame.
+std::string SolutionName(int ion) {
+  const std::string_view line = SolutionLine(ion);
+  const std::size_t from = line.find(": ") + 2;
+  return Utf8(ProperCyrillic(line.substr(from, line.rfind('.') - from)));
+}
+
+// One number of the results: the letter the sheet's help gives it, its value, its unit
+// and what it is.
+Json ResultNumber(std::string_view letter, std::optional<float> value, std::string_view unit,
+                  std::string_view meaning) {
+  Json number;
+  number["letter"] = letter;
+  number["value"] = value ? Json(static_cast<double>(*value)) : Json(nullptr);
+  number["unit"] = unit;
+  number["meaning"] = meaning;
+  return number;
+}
+
 std::string DoseJson(const NormsTable& norms, const ConsultationInput& input, const DoseResult& result) {
-  nlohmann::ordered_json json;
+  static constexpr std::string_view kIonSymbols[kIonCount] = {"K", "Na", "Ca", "Mg"};
+  const bool entered = ConcentrationEntered(input);
+  const auto known = [entered](float value) { return entered ? std::optional<float>(value) : std::nullopt; };
+  Json json;
+  json["formatVersion"] = kDoseJsonFormat;
   json["input"] = {{"ageGroup", input.ageGroup},
-                   {"ageGroupLabel", Utf8(AgeGroupLabel(input.ageGroup))},
-                   {"bodyMass", JsonNumber(input.bodyMass)},
-                   {"hours", JsonNumber(input.hours)},
+                   {"ageGroupLabel", Utf8(ProperCyrillic(AgeGroupLabel(input.ageGroup)))},
+                   {"bodyMass", static_cast<double>(input.bodyMass)},
+                   {"hours", static_cast<double>(input.hours)},
                    {"ion", input.ion},
-                   {"ionName", Utf8(IonName(input.ion))},
-                   {"concentration", JsonNumber(input.concentration)}};
-  json["relativeRequirement"] = JsonNumber(norms.N(input.ion, input.ageGroup));
-  json["A"] = JsonNumber(result.absoluteRequirement);
-  json["D"] = JsonNumber(result.restOfDayRequirement);
-  json["V"] = JsonNumber(result.restOfDayVolume);
-  json["F"] = JsonNumber(result.deficit);
-  json["T"] = JsonNumber(result.totalDose);
-  json["cautions"] = nlohmann::ordered_json::array();
+                   {"ionSymbol", kIonSymbols[input.ion - 1]},
+                   {"ionName", Utf8(ProperCyrillic(IonName(input.ion)))},
+                   {"concentration", known(input.concentration) ? Json(static_cast<double>(input.concentration))
+                                                                : Json(nullptr)}};
+  json["solution"] = {{"name", SolutionName(input.ion)},
+                      {"mmolPerMl", static_cast<double>(IonConstantsOf(input.ion).amountPerMl)}};
+  json["results"] = {
+      {"relativeRequirement",
+       ResultNumber("N", norms.N(input.ion, input.ageGroup), "mmol/kg/day",
+                    "daily physiological requirement per kg of body mass, from the norms file")},
+      {"absoluteRequirement",
+       ResultNumber("A", result.absoluteRequirement, "mmol/day", "daily physiological requirement: N times the body mass")},
+      {"restOfDayRequirement", ResultNumber("D", result.restOfDayRequirement, "mmol",
+                                            "physiological requirement for the hours to be covered: A times hours / 24")},
+      {"restOfDayVolume", ResultNumber("V", result.restOfDayVolume, "ml",
+                                       "that requirement as the volume of the solution: D / mmolPerMl")},
+      {"deficit", ResultNumber("F", known(result.deficit), "ml",
+                               "volume of the solution that brings the plasma level to the program's reference "
+                               "level, negative above it; null when no concentration was given")},
+      {"totalDose", ResultNumber("T", result.totalDose, "ml", "volume of the solution to give over the hours: V + F")}};
+  json["cautions"] = Json::array();
   for (const Caution& caution : CautionsFor(input, result)) {
-    nlohmann::ordered_json numbers = nlohmann::ordered_json::object();
+    Json numbers = Json::object();
     for (const CautionNumber& n : caution.numbers) numbers[std::string(n.name)] = n.value;
     json["cautions"].push_back({{"id", caution.id},
-                                {"rule", static_cast<int>(caution.rule)},
+                                {"level", LevelName(caution.level)},
                                 {"text", Utf8(caution.text)},
-                                {"source", Utf8(caution.source)},
-                                {"numbers", numbers}});
+                                {"numbers", numbers},
+                                {"source", Utf8(caution.source)}});
   }
-  return json.dump(2) + "\n";
+  std::string out;
+  AppendJson(out, json, 0);
+  return out + "\n";
 }
 
 }  // namespace

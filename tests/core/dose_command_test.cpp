@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -116,22 +117,24 @@ struct Consultation {
   std::vector<std::string> arguments;
   const char* total;   // the total dose line's number, as the sheet and the screen show it
   float t;             // T in the JSON
-  std::vector<std::string> cautions;  // the lines after the sheet
+  std::vector<std::string> cautions;  // the lines of the block under the sheet
   std::vector<std::string> ids;
+  std::vector<std::string> levels;
 };
 
 const Consultation kConsultations[] = {
     {{"13", "70", "24", "Na", "110"}, " 334.9", 334.93567f,
-     {"Натрий: подъем на 12.7 ммоль/л за сутки (>10); за 24 ч до 264.2 мл"}, {"sodium-rise"}},
+     {"Натрий: подъем на 12.7 ммоль/л за сутки (>10); за 24 ч до 264.2 мл"}, {"sodium-rise"}, {"warn"}},
     {{"13", "70", "1", "K", "3,0"}, "  44.9", 44.916668f,
-     {"Калий: 44.9 ммоль/ч (>10 ммоль/ч); вводить не менее 4.5 ч"}, {"potassium-rate"}},
+     {"Калий: 44.9 ммоль/ч (>10 ммоль/ч); вводить не менее 4.5 ч"}, {"potassium-rate"}, {"warn"}},
     {{"1", "3", "24", "4", "0,85"}, "   1.7", 1.6911f,
-     {"Магний в норме (0.7-1.0 ммоль/л): расчет ведется к уровню 2.5, это не дефицит"}, {"magnesium-normal"}},
+     {"Магний в норме (0.7-1.0 ммоль/л): расчет ведется к уровню 2.5, это не дефицит"}, {"magnesium-normal"},
+     {"advice"}},
     {{"13", "70", "24", "Ca", "3.5"}, "  70.3", 70.25101f,
-     {"Кальций выше нормы (2.6 ммоль/л): введение раствора не показано"}, {"above-normal"}},
+     {"Кальций выше нормы (2.6 ммоль/л): введение раствора не показано"}, {"above-normal"}, {"stop"}},
     {{"13", "70", "24", "Na", "250"}, "-841.1", -841.06433f,
-     {"Суммарная доза не больше 0: это не доза, вводить нечего"}, {"no-dose"}},
-    {{"13", "70", "24", "Ca"}, "  78.0", 77.951f, {}, {}},
+     {"Суммарная доза не больше 0: это не доза, вводить нечего"}, {"no-dose"}, {"stop"}},
+    {{"13", "70", "24", "Ca"}, "  78.0", 77.951f, {}, {}, {}},
 };
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -142,52 +145,104 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST_F(DoseCommand, PrintsTheSheetAndItsCautions) {
+std::vector<std::string> DoseWords(const Consultation& c) {
+  std::vector<std::string> words{"--dose"};
+  words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+  return words;
+}
+
+TEST_F(DoseCommand, PrintsTheSheetAndItsCautionsUnderIt) {
   for (const Consultation& c : kConsultations) {
     SCOPED_TRACE(c.arguments[3]);
-    std::vector<std::string> arguments{"--dose"};
-    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    const test::CommandResult run = Run(arguments);
+    const test::CommandResult run = Run(DoseWords(c));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 15u + c.cautions.size()) << run.out;
+    // The block is a heading and the lines; without a caution the sheet ends with its frame.
+    ASSERT_EQ(lines.size(), 15u + (c.cautions.empty() ? 0 : 1 + c.cautions.size())) << run.out;
     EXPECT_EQ(lines[0], "╔════════════════════════════════════════════════════════════════════╗");
     EXPECT_EQ(lines[13], "║  Суммаpная доза pаствоpа электpолита    : " + std::string(c.total) + " мл.               ║");
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 15, lines.end()), c.cautions);
+    EXPECT_EQ(lines[14], "╚════════════════════════════════════════════════════════════════════╝");
+    if (!c.cautions.empty()) {
+      EXPECT_EQ(lines[15], "ОСТОРОЖНО:");
+      EXPECT_EQ(std::vector<std::string>(lines.begin() + 16, lines.end()), c.cautions);
+    }
     EXPECT_EQ(run.out.find('\r'), std::string::npos);
   }
   // Nothing but the norms was touched: no file appeared beside them.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
 }
 
-TEST_F(DoseCommand, JsonBeforeOrAfterTheNumbersParsesBack) {
+// Every answer is checked against the schema that is installed with the program, by
+// Debian's validator of JSON Schema, and read back here.
+test::CommandResult Validate(const std::vector<std::string>& files) {
+  std::string line = "/usr/bin/python3 " + Quoted(VAND_SOURCE_DIR "/tests/support/validate_json.py") + " " +
+                     Quoted(VAND_SOURCE_DIR "/data/dose.schema.json");
+  for (const std::string& f : files) line += " " + Quoted(f);
+  return RunCommand(line);
+}
+
+TEST_F(DoseCommand, JsonHoldsToItsSchemaAndSaysWhatTheSheetSays) {
+  test::TempDir answers;
+  std::vector<std::string> files;
   for (const Consultation& c : kConsultations) {
     SCOPED_TRACE(c.arguments[3]);
-    std::vector<std::string> after{"--dose"};
-    after.insert(after.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<std::string> after = DoseWords(c);
     after.push_back("--json");
-    std::vector<std::string> before{"--json", "--dose"};
-    before.insert(before.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<std::string> before{"--json"};
+    before.insert(before.end(), after.begin(), after.end() - 1);
     const test::CommandResult run = Run(after);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(Run(before).out, run.out);
+    files.push_back((answers / (std::to_string(files.size()) + ".json")).string());
+    answers.Write(std::filesystem::path(files.back()).filename().string(), run.out);
+
     const nlohmann::json json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["formatVersion"], 2);
     EXPECT_EQ(json["input"]["ageGroup"], std::stoi(c.arguments[0]));
-    EXPECT_NEAR(json["T"].get<double>(), c.t, 1e-3);
-    EXPECT_NEAR(json["T"].get<double>(), json["V"].get<double>() + json["F"].get<double>(), 1e-3);
-    EXPECT_NEAR(json["A"].get<double>(), std::stod(c.arguments[1]) * 1.0, 1e-3);  // N = 1
+    const nlohmann::json& results = json["results"];
+    EXPECT_NEAR(results["totalDose"]["value"].get<double>(), c.t, 1e-3);
+    EXPECT_NEAR(results["absoluteRequirement"]["value"].get<double>(), std::stod(c.arguments[1]), 1e-3);  // N = 1
+    const bool unknown = c.arguments.size() == 4;
+    EXPECT_EQ(json["input"]["concentration"].is_null(), unknown);
+    EXPECT_EQ(results["deficit"]["value"].is_null(), unknown);
+    const double f = unknown ? 0.0 : results["deficit"]["value"].get<double>();
+    EXPECT_NEAR(results["totalDose"]["value"].get<double>(), results["restOfDayVolume"]["value"].get<double>() + f,
+                1e-3);
+    // The requirement for the hours is said to be mmol, the volume ml.
+    EXPECT_EQ(results["restOfDayRequirement"]["letter"], "D");
+    EXPECT_EQ(results["restOfDayRequirement"]["unit"], "mmol");
+    EXPECT_EQ(results["restOfDayVolume"]["unit"], "ml");
+    // Single-precision values in their shortest digits, never a double's tail.
+    EXPECT_FALSE(std::regex_search(run.out, std::regex(R"([0-9]\.[0-9]{10})"))) << run.out;
+    // The same cautions as under the sheet, in the same order.
+    const std::vector<std::string> text = Lines(Run(DoseWords(c)).out);
     ASSERT_EQ(json["cautions"].size(), c.ids.size());
     for (std::size_t i = 0; i < c.ids.size(); ++i) {
-      EXPECT_EQ(json["cautions"][i]["id"], c.ids[i]);
-      EXPECT_EQ(json["cautions"][i]["text"], c.cautions[i]);
-      EXPECT_FALSE(json["cautions"][i]["source"].get<std::string>().empty());
+      const nlohmann::json& caution = json["cautions"][i];
+      EXPECT_EQ(caution["id"], c.ids[i]);
+      EXPECT_EQ(caution["level"], c.levels[i]);
+      EXPECT_EQ(caution["text"], c.cautions[i]);
+      ASSERT_GT(text.size(), 16 + i);
+      EXPECT_EQ(caution["text"], text[16 + i]);
+      EXPECT_FALSE(caution["source"].get<std::string>().empty());
     }
   }
-  EXPECT_NE(nlohmann::json::parse(Run({"--dose", "13", "70", "24", "Na", "110", "--json"}).out)["cautions"][0]["source"]
-                .get<std::string>()
-                .find("Spasovski"),
-            std::string::npos);
+  const test::CommandResult valid = Validate(files);
+  EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
+  EXPECT_EQ(valid.out, "");
+
+  const std::string sodium = Run({"--dose", "13", "70", "24", "Na", "110", "--json"}).out;
+  EXPECT_NE(sodium.find("\"mmolPerMl\": 1.71\n"), std::string::npos) << sodium;
+  const nlohmann::json json = nlohmann::json::parse(sodium);
+  EXPECT_EQ(json["input"]["ionName"], "Натрий");  // Cyrillic throughout, unlike the screen's
+  EXPECT_EQ(json["solution"]["name"], "10% р-р хлорида натрия");
+  EXPECT_NE(json["cautions"][0]["source"].get<std::string>().find("Spasovski"), std::string::npos);
+  // The validator tells a wrong answer: a concentration of 0 where none was given.
+  std::string zero = Run({"--dose", "13", "70", "24", "Ca", "--json"}).out;
+  zero.replace(zero.find("\"concentration\": null"), 21, "\"concentration\": 0");
+  answers.Write("zero.json", zero);
+  EXPECT_EQ(Validate({(answers / "zero.json").string()}).status, 1);
 }
 
 TEST_F(DoseCommand, WrongArgumentsAndMissingNorms) {

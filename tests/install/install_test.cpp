@@ -58,8 +58,9 @@ struct Installed : ::testing::Test {
 
 TEST_F(Installed, EveryFileInItsPlace) {
   for (const char* file : {"bin/vandorisema", "share/vandorisema/baza.dat", "share/vandorisema/valthelp.dat",
-                           "share/man/man1/vandorisema.1.gz", "share/man/ru/man1/vandorisema.1.gz",
-                           "share/applications/vandorisema.desktop", "share/bash-completion/completions/vandorisema",
+                           "share/vandorisema/dose.schema.json", "share/man/man1/vandorisema.1.gz",
+                           "share/man/ru/man1/vandorisema.1.gz", "share/applications/vandorisema.desktop",
+                           "share/bash-completion/completions/vandorisema",
                            "share/icons/hicolor/scalable/apps/vandorisema.svg", "share/doc/vandorisema/copyright",
                            "share/metainfo/org.example.vandorisema.metainfo.xml",
                            "share/doc/vandorisema/changelog.gz"})

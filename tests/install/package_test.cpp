@@ -63,7 +63,8 @@ TEST(Package, BuiltCleanCompleteAndReproducible) {
   ASSERT_EQ(contents.status, 0) << contents.err;
   for (const char* file :
        {"./usr/bin/vandorisema", "./usr/share/vandorisema/baza.dat", "./usr/share/vandorisema/valthelp.dat",
-        "./usr/share/man/man1/vandorisema.1.gz", "./usr/share/man/ru/man1/vandorisema.1.gz",
+        "./usr/share/vandorisema/dose.schema.json", "./usr/share/man/man1/vandorisema.1.gz",
+        "./usr/share/man/ru/man1/vandorisema.1.gz",
         "./usr/share/applications/vandorisema.desktop", "./usr/share/icons/hicolor/scalable/apps/vandorisema.svg",
         "./usr/share/metainfo/org.example.vandorisema.metainfo.xml", "./usr/share/doc/vandorisema/copyright",
         "./usr/share/doc/vandorisema/changelog.gz", "./usr/share/lintian/overrides/vandorisema"})
