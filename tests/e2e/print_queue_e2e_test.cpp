@@ -15,6 +15,7 @@
 #include "support/fixtures.h"
 #include "support/pdf_text.h"
 #include "support/print_scheduler.h"
+#include "support/sheet_of.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -52,14 +53,36 @@ struct PrintQueueE2e : ::testing::Test {
 
   void Expect(std::string_view text) { ASSERT_TRUE(Shows(pty, text, kWait)); }
 
-  // Age group 14, 70 kg, 12 hours, sodium at 130 mmol/l, the results, then print.
-  void PrintOneConsultation() {
-    ConsultationKeys keys;
+  // As the keys have it (by default age group 14, 70 kg, 12 hours, sodium at 130 mmol/l),
+  // the results, then print.
+  void PrintOneConsultation(ConsultationKeys keys = {}) {
     keys.print = true;
     ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::OutputList));
     ASSERT_TRUE(pty.WaitForQuiet(150ms));  // the list drawn whole
     results = pty.ScreenText();
     Answer(pty, keys, ConsultationScreen::OutputList);
+  }
+
+  // The lines of the PDF the queue made of the one job, each as the sheet has it.
+  void ExpectPdfShows(const std::string& sheet, const std::string& title) {
+    ASSERT_TRUE(scheduler.WaitForCompletedJob("pdf"));
+    const std::string file = ReadFile(spool / "printed.pdf");
+    const std::string pdf = PdfOf(file);
+    ASSERT_NE(pdf, "") << "no PDF in the queue's output (" << file.size() << " bytes)";
+    std::vector<PdfLine> printed;
+    try {
+      printed = PdfTextLines(pdf);
+    } catch (const PdfUnreadable& e) {
+      FAIL() << "the PDF cannot be read back: " << e.what();
+    }
+    const std::vector<std::string> expected = SheetLines(sheet);
+    std::string shown;
+    for (const PdfLine& line : printed) shown += line.Text() + "\n";
+    ASSERT_EQ(printed.size(), expected.size()) << shown;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_TRUE(printed[i].Shows(expected[i])) << "line " << i + 1 << ":\n  printed  " << printed[i].Text()
+                                                 << "\n  expected " << expected[i];
+    EXPECT_EQ(PdfTitle(pdf), title);
   }
 
   TempDir dir;    // the program's working directory
@@ -70,33 +93,26 @@ struct PrintQueueE2e : ::testing::Test {
 };
 
 TEST_F(PrintQueueE2e, APdfQueuePrintsTheSheetInCyrillicWithItsFrame) {
-  const fs::path output = spool / "printed.pdf";
-  ASSERT_TRUE(scheduler.AddDefaultPdfQueue(output));
+  ASSERT_TRUE(scheduler.AddDefaultPdfQueue(spool / "printed.pdf"));
   StartProgram();
   ASSERT_NO_FATAL_FAILURE(PrintOneConsultation());
   // Queued: the program is back at the ion list, no explanation in between.
   Expect("Для какого иона pасчет?");
   EXPECT_FALSE(pty.Find("Device")) << pty.ScreenText();
-  ASSERT_TRUE(scheduler.WaitForCompletedJob("pdf"));
+  ASSERT_EQ(SheetLines(SodiumSheet()).size(), 15u);
+  ExpectPdfShows(SodiumSheet(), "Вандорисема: Натpий");
+}
 
-  const std::string file = ReadFile(output);
-  const std::string pdf = PdfOf(file);
-  ASSERT_NE(pdf, "") << "no PDF in the queue's output (" << file.size() << " bytes)";
-  std::vector<PdfLine> printed;
-  try {
-    printed = PdfTextLines(pdf);
-  } catch (const PdfUnreadable& e) {
-    FAIL() << "the PDF cannot be read back: " << e.what();
-  }
-  const std::vector<std::string> expected = SheetLines(SodiumSheet());
-  ASSERT_EQ(expected.size(), 15u);
-  std::string shown;
-  for (const PdfLine& line : printed) shown += line.Text() + "\n";
-  ASSERT_EQ(printed.size(), expected.size()) << shown;
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    EXPECT_TRUE(printed[i].Shows(expected[i])) << "line " << i + 1 << ":\n  printed  " << printed[i].Text()
-                                               << "\n  expected " << expected[i];
-  EXPECT_EQ(PdfTitle(pdf), "Вандорисема: Натpий");
+// The cautions reach the paper: under the frame, the heading and each caution whole.
+TEST_F(PrintQueueE2e, APdfQueuePrintsTheCautionsUnderTheSheet) {
+  ASSERT_TRUE(scheduler.AddDefaultPdfQueue(spool / "printed.pdf"));
+  StartProgram();
+  const ConsultationInput sodiumRise{14, 70, 24, kIonSodium, 110};
+  ASSERT_NO_FATAL_FAILURE(PrintOneConsultation(KeysOf(sodiumRise)));
+  Expect("Для какого иона pасчет?");
+  const std::vector<std::string> block = {
+      "ОСТОРОЖНО:", "Натрий: подъем на 15.2 ммоль/л за сутки (>10); за 24 ч до 220.1 мл"};
+  ExpectPdfShows(FrameOf(sodiumRise) + LinesOf(block, false), "Вандорисема: Натpий");
 }
 
 TEST_F(PrintQueueE2e, ARawQueueReceivesTheCodePageBytes) {

@@ -1,0 +1,106 @@
+// The cautions on paper: a consultation of each kind typed into the real program, saved
+// and then printed through a stand-in lp. The sheet's framed lines are those of the
+// consultation as ever; the caution block follows them in CP866 with CR LF in the file and
+// in the raw print, in UTF-8 in the printed copy. A consultation without a rule gives the
+// sheet without a block.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calc/dose.h"
+#include "support/consultation_keys.h"
+#include "support/fixtures.h"
+#include "support/pty_session.h"
+#include "support/sheet_of.h"
+#include "support/stand_in_lp.h"
+#include "support/temp_dir.h"
+#include "text/cp866.h"
+
+namespace vand::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PaperCase {
+  const char* kind;
+  ConsultationInput input;          // age group 14 throughout, the last of the age list
+  std::vector<std::string> block;   // UTF-8, without line ends; empty when no rule holds
+  const char* fixture = nullptr;    // the sheet saved before the sheet carried cautions
+};
+
+const PaperCase kPaperCases[] = {
+    {"sodium rise",
+     {14, 70, 24, kIonSodium, 110},
+     {"ОСТОРОЖНО:", "Натрий: подъем на 15.2 ммоль/л за сутки (>10); за 24 ч до 220.1 мл"}},
+    {"potassium rate",
+     {14, 70, 1, kIonPotassium, 3},
+     {"ОСТОРОЖНО:", "Калий: 23.9 ммоль/ч (>10 ммоль/ч); вводить не менее 2.4 ч"}},
+    {"magnesium low", {14, 70, 24, kIonMagnesium, 0.5f}, {}},
+    {"potassium above normal",
+     {14, 70, 24, kIonPotassium, 5.5f},
+     {"ОСТОРОЖНО:", "Калий выше нормы (5.0 ммоль/л): введение раствора не показано"}},
+    {"sodium normal", {14, 70, 24, kIonSodium, 140}, {}},
+    {"sodium without a concentration", {14, 70, 12, kIonSodium, 0}, {}, "sheet_sodium_unknown.txt"},
+};
+
+// The program in its own directory, with the stand-in lp, which keeps what it is given,
+// as the only lp.
+struct Program {
+  explicit Program(const std::vector<std::string>& environment = {"VANDORISEMA_PRINT"}) {
+    dir.CopyData("baza.dat");
+    const fs::path bin = StandInLp(dir, "/bin/cat > printed\n");
+    std::vector<std::string> env{"PATH=" + bin.string()};
+    env.insert(env.end(), environment.begin(), environment.end());
+    pty.Start({VAND_BINARY}, dir.Path(), 25, 80, DefaultTerminalEnvironment(env));
+  }
+  // From `from` to the output list, and the print or the save chosen there.
+  ::testing::AssertionResult Output(const ConsultationKeys& keys, ConsultationScreen from) {
+    const ConsultationScreen last = keys.print ? ConsultationScreen::OutputList : ConsultationScreen::FileName;
+    if (auto played = PlayConsultation(pty, keys, from, last); !played) return played;
+    Answer(pty, keys, last);
+    return Shows(pty, "Для какого иона pасчет?");
+  }
+
+  TempDir dir;
+  PtySession pty;
+};
+
+TEST(CautionsE2eOnPaper, EachKindIsSavedAndPrintedWithItsBlockUnderTheFrame) {
+  for (const PaperCase& c : kPaperCases) {
+    SCOPED_TRACE(c.kind);
+    Program program;
+    ConsultationKeys keys = KeysOf(c.input);
+    ASSERT_TRUE(program.Output(keys, ConsultationScreen::Title));
+    // The same consultation again from the ion list, where the ion stands highlighted.
+    keys.ionMoves = {};
+    keys.print = true;
+    ASSERT_TRUE(program.Output(keys, ConsultationScreen::IonList));
+
+    const std::string frame = FrameOf(c.input);
+    ASSERT_EQ(std::count(frame.begin(), frame.end(), '\n'), 15);
+    // Shown in UTF-8 either way, for a readable difference; CP866 goes over one for one.
+    EXPECT_EQ(Cp866TextToUtf8(program.dir.Read("sheet.txt")), Cp866TextToUtf8(frame + LinesOf(c.block, false)));
+    EXPECT_EQ(program.dir.Read("printed"), Cp866TextToUtf8(frame) + LinesOf(c.block, true));
+    // Without a rule, the file is the one saved before, byte for byte.
+    if (c.fixture != nullptr) {
+      EXPECT_EQ(program.dir.Read("sheet.txt"), FixtureBytes("core", c.fixture));
+    }
+  }
+}
+
+TEST(CautionsE2eOnPaper, ARawPrintIsTheSavedBytes) {
+  const PaperCase& c = kPaperCases[0];
+  ASSERT_FALSE(c.block.empty());
+  Program program({"VANDORISEMA_PRINT=raw"});
+  ConsultationKeys keys = KeysOf(c.input);
+  keys.print = true;
+  ASSERT_TRUE(program.Output(keys, ConsultationScreen::Title));
+  EXPECT_EQ(program.dir.Read("printed"), FrameOf(c.input) + LinesOf(c.block, false));
+}
+
+}  // namespace
+}  // namespace vand::test
