@@ -139,14 +139,14 @@ bool Save(ProgramState& m, const std::string& sheet, const AccessoryKeyHandler& 
                  " ║  Результаты сохpаняются в файле на диске...║ "_cp,
                  " ╚════════════════════════════════════════════╝ "_cp);
     c.Present();
-    bool reachedOwnFile = false;
+    bool wrongName = false;
     const bool saved = Completed(m, [&] {
-      reachedOwnFile = !SaveSheetAs(name, sheet, own);
-      if (!reachedOwnFile) c.CopyPage(2, 0);
+      wrongName = !SaveSheetAs(name, sheet, own);
+      if (!wrongName) c.CopyPage(2, 0);
     });
-    if (!reachedOwnFile) return saved;
-    // The name came to reach an own file only after it was accepted: it is wrong all the
-    // same, and nothing was written.
+    if (!wrongName) return saved;
+    // The name reaches an own file, or something that is no file (a device, a pipe): it
+    // is wrong, and nothing was written.
     WrongInputAlert(m);
     c.CopyPage(2, 0);
   }
@@ -164,7 +164,7 @@ std::vector<std::string> OwnFiles(const DataFiles& places) {
 
 bool SaveSheetAs(const std::string& path, std::string_view sheet, std::span<const std::string> ownFiles) {
   const int err = sys::ReplaceFile(path, sheet, ownFiles);
-  if (err == sys::kOwnFile) return false;
+  if (err == sys::kOwnFile || err == sys::kWrongFileKind) return false;
   if (err != 0) ThrowSystemError(err, true);
   return true;
 }

@@ -22,7 +22,8 @@ std::vector<std::string> OwnFiles(const DataFiles& places);
 
 // Writes the sheet under the name, replacing a file of that name only once the whole
 // sheet is safely on disk: a failure leaves an existing file as it was. False, with
-// nothing written, when the name reaches one of the own files at the moment of writing.
+// nothing written, when the name reaches one of the own files at the moment of writing,
+// or what is no regular file (a device, a pipe, a socket), which would keep no sheet.
 bool SaveSheetAs(const std::string& path, std::string_view sheet, std::span<const std::string> ownFiles);
 
 // Whether the name is, or reaches, one of the own files.

@@ -168,8 +168,6 @@ struct SaveFault {
 
 // Each name is refused by the file system whoever runs the program.
 const SaveFault kSaveFaults[] = {
-    // A device keeps no sheet, whatever it does with the bytes.
-    {"ADevice", "/dev/full", kBadFileMode},
     {"AMissingDirectory", "nodir/a.txt", kPathNotFound},  // ENOENT on creating
     {"ADirectoryOfThatName", "sub", kPathFileAccess},     // the directory "sub" made below
     // sysfs lets nobody create a file: EACCES where it is mounted read-write, EROFS where
@@ -179,8 +177,6 @@ const SaveFault kSaveFaults[] = {
     {"AFileSystemWithoutFiles", "/proc/x", kPathNotFound},
     // Links that point at each other, on the way to the file.
     {"ALoopOfLinks", "l1/x", kPathFileAccess},
-    // A pipe nobody reads would hold the program forever.
-    {"APipe", "pipe", kBadFileMode},
 };
 
 void PrintTo(const SaveFault& c, std::ostream* os) { *os << c.why << " (" << c.name << ")"; }
@@ -191,13 +187,12 @@ TEST_P(FailingSave, IsExplainedAndLeavesNothingBehind) {
   fs::create_directory(dir / "sub");
   fs::create_symlink("l2", dir / "l1");
   fs::create_symlink("l1", dir / "l2");
-  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
   Start();
   SaveAs(GetParam().name);
   ExpectExplained(GetParam().explanation);
   ExpectOutputListBack(GetParam().explanation);
   // No half-written sheet, no temporary file, no crash report.
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"baza.dat", "l1", "l2", "pipe", "sub"}));
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"baza.dat", "l1", "l2", "sub"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FailingSave, ::testing::ValuesIn(kSaveFaults),
@@ -317,18 +312,21 @@ TEST_F(FaultsE2e, AfterAFailedSaveTheSameSheetGoesUnderAnotherName) {
 }
 
 // The norms, the help and the crash report are refused as save names, whatever name
-// reaches them; the question is asked again and nothing is written.
-TEST_F(FaultsE2e, TheProgramsOwnFilesAreNoSaveTarget) {
+// reaches them, and so is what keeps no sheet (a device, a pipe that nobody reads, which
+// would hold the program forever); the question is asked again and nothing is written.
+TEST_F(FaultsE2e, TheProgramsOwnFilesAndWhatIsNoFileAreNoSaveTarget) {
   dir.CopyData("valthelp.dat");
   const std::string norms = dir.Read("baza.dat");
   const std::string help = dir.Read("valthelp.dat");
   fs::create_symlink("baza.dat", dir / "normslink");
   fs::create_hard_link(dir / "baza.dat", dir / "normshard");
   fs::create_symlink("valt-!!!.err", dir / "reportlink");  // the report is not there yet
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
   Start();
   ToOutputList();
   bool first = true;
-  for (std::string_view name : {"baza.dat", "./valthelp.dat", "valt-!!!.err", "normslink", "normshard", "reportlink"}) {
+  for (std::string_view name : {"baza.dat", "./valthelp.dat", "valt-!!!.err", "normslink", "normshard", "reportlink",
+                                "/dev/null", "/dev/full", "pipe"}) {
     if (first) {
       SaveFromList(name);
       first = false;
@@ -346,8 +344,8 @@ TEST_F(FaultsE2e, TheProgramsOwnFilesAreNoSaveTarget) {
   ASSERT_TRUE(pty().WaitFor([&](const PtySession&) { return fs::exists(dir / "res.txt"); }, kWait));
   EXPECT_EQ(dir.Read("baza.dat"), norms);
   EXPECT_EQ(dir.Read("valthelp.dat"), help);
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"baza.dat", "normshard", "normslink", "reportlink", "res.txt",
-                                                         "valthelp.dat"}));
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"baza.dat", "normshard", "normslink", "pipe", "reportlink",
+                                                         "res.txt", "valthelp.dat"}));
   // A new run still reads the real norms: the same consultation gives the same sheet.
   Start();
   SaveAs("again.txt");

@@ -180,6 +180,20 @@ TEST_F(Files, ATerminalIsNoSaveTarget) {
   ::close(master);
 }
 
+// A device, a pipe or a socket keeps no sheet: its name is wrong input, as an own file's
+// is, and nothing is written there or beside it.
+TEST_F(Files, WhatIsNoRegularFileIsAWrongNameForASheet) {
+  ASSERT_EQ(::mkfifo("p", 0600), 0);
+  MakeSocket(dir / "s");
+  fs::create_symlink("/dev/null", "null");
+  for (const char* name : {"p", "s", "/dev/null", "/dev/full", "null"}) {
+    bool saved = true;
+    EXPECT_NO_THROW(saved = SaveSheetAs(name, kSheet, {})) << name;
+    EXPECT_FALSE(saved) << name;
+  }
+  EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
+}
+
 TEST_F(Files, ALinkIsKeptAndTheFileItReachesIsReplaced) {
   fs::create_directory(dir / "real");
   dir.Write("real/f", "old");
