@@ -1,31 +1,35 @@
-# The Windows program, cross-built with MinGW-w64 (cmake/mingw-w64.cmake): every room above
-# platform/ as it is, the code page, the machine-free files at the top of platform/, what the
-# machines share (platform/shared/) and platform/windows/. One .exe
-# with the C++ runtime and winpthread inside, so nothing has to sit beside it.
-file(GLOB_RECURSE VAND_WIN_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/core/*.cpp ${CMAKE_SOURCE_DIR}/src/output/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/accessories/*.cpp ${CMAKE_SOURCE_DIR}/src/ui/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/errors/*.cpp ${CMAKE_SOURCE_DIR}/src/calc/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/text/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/windows/*.cpp)
-list(REMOVE_ITEM VAND_WIN_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/windows/main.cpp)
-file(GLOB VAND_WIN_SHARED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/platform/shared/*.cpp)
-list(APPEND VAND_WIN_SOURCES ${VAND_WIN_SHARED})
-
-add_library(vandorisema_core STATIC ${VAND_WIN_SOURCES})
-target_include_directories(vandorisema_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_compile_definitions(vandorisema_core PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
-                           PRIVATE VAND_VERSION="${PROJECT_VERSION}")
-target_link_libraries(vandorisema_core PUBLIC winspool gdi32 user32)
+# The Windows program, cross-built with MinGW-w64 (cmake/mingw-w64.cmake) from the same rooms
+# as the Linux build, held to the same includes: the code page, the seam of platform/ with
+# what every machine shares (platform/shared/), the Windows machine (platform/windows/) and
+# every room above as it is. One .exe with the C++ runtime and winpthread inside, so nothing
+# has to sit beside it.
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+include(${CMAKE_SOURCE_DIR}/cmake/rooms.cmake)
+vand_room(text)
+vand_room(platform LINKS text)
+vand_room(shared FOLDER platform/shared LINKS platform text)
+vand_room(windows FOLDER platform/windows LINKS shared platform text EXCLUDE main.cpp)
+target_link_libraries(vand_windows PUBLIC winspool gdi32 user32)
+# What the seam declares and the machine defines (the time of day, where the data is).
+target_link_libraries(vand_platform PUBLIC $<LINK_ONLY:vand_windows>)
+vand_rooms_above_platform()
+target_compile_definitions(vand_core PRIVATE VAND_VERSION="${PROJECT_VERSION}")
 # The JSON of --dose: the header-only library of the build machine serves the cross build
 # too, seen through a folder of its own so that the build machine's C headers stay out.
 find_path(VAND_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/json-include)
 file(CREATE_LINK ${VAND_JSON_INCLUDE}/nlohmann ${CMAKE_BINARY_DIR}/json-include/nlohmann SYMBOLIC)
-target_include_directories(vandorisema_core SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/json-include)
-target_compile_options(vandorisema_core PRIVATE -ffunction-sections -fdata-sections)
+target_include_directories(vand_core SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/json-include)
+get_property(VAND_ROOM_LIBRARIES GLOBAL PROPERTY VAND_ROOM_LIBRARIES)
+foreach(room_library ${VAND_ROOM_LIBRARIES})
+  target_compile_options(${room_library} PRIVATE -ffunction-sections -fdata-sections)
+endforeach()
+# The whole program below the entry point, for the executable and the tests.
+add_library(vandorisema_core INTERFACE)
+target_link_libraries(vandorisema_core INTERFACE vand_core vand_windows)
 
 add_executable(vandorisema ${CMAKE_SOURCE_DIR}/src/platform/windows/main.cpp)
+vand_rooms_checked_before(vandorisema)
 target_link_libraries(vandorisema PRIVATE vandorisema_core)
 set(VAND_WIN_STATIC -static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
 target_link_options(vandorisema PRIVATE ${VAND_WIN_STATIC} -s)

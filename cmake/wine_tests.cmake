@@ -9,7 +9,7 @@ file(GLOB VAND_WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/e2
 file(GLOB VAND_WINE_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 list(FILTER VAND_WINE_SUPPORT EXCLUDE REGEX "_test\\.cpp$")
 add_executable(vandorisema_wine_tests EXCLUDE_FROM_ALL ${VAND_WINE_TESTS} ${VAND_WINE_SUPPORT})
-target_include_directories(vandorisema_wine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${VAND_MACHINE_INCLUDES})
+target_include_directories(vandorisema_wine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(vandorisema_wine_tests PRIVATE vandorisema_core GTest::gtest GTest::gmock GTest::gtest_main
                       PkgConfig::VTERM ZLIB::ZLIB PkgConfig::X11)
 target_compile_definitions(vandorisema_wine_tests PRIVATE

@@ -15,6 +15,4 @@ add_custom_command(
   COMMENT "Drawing the icon from the closing figure"
   VERBATIM)
 add_custom_target(icon ALL DEPENDS ${VAND_ICON_FILE})
-target_sources(vand_platform PRIVATE ${VAND_WINDOW_ICON_SOURCE})
-set_source_files_properties(${VAND_WINDOW_ICON_SOURCE} TARGET_DIRECTORY vand_platform
-                            PROPERTIES INCLUDE_DIRECTORIES ${VAND_ROOM_INCLUDES}/sdl)
+target_sources(vand_sdl PRIVATE ${VAND_WINDOW_ICON_SOURCE})

@@ -17,6 +17,4 @@ add_custom_command(
   DEPENDS make_font ${VAND_WINDOW_FONT}
   COMMENT "Generating the window's glyph table from ${VAND_WINDOW_FONT}"
   VERBATIM)
-target_sources(vand_platform PRIVATE ${VAND_WINDOW_FONT_SOURCE})
-set_source_files_properties(${VAND_WINDOW_FONT_SOURCE} TARGET_DIRECTORY vand_platform
-                            PROPERTIES INCLUDE_DIRECTORIES ${VAND_ROOM_INCLUDES}/sdl)
+target_sources(vand_sdl PRIVATE ${VAND_WINDOW_FONT_SOURCE})
