@@ -70,7 +70,7 @@ SOAK_SECONDS ?= 300
 SOAK_SEED ?= $(shell date +%s)
 soak: build
 	@cd $(BUILD_DIR) && SOAK_SECONDS=$(SOAK_SECONDS) SOAK_SEED=$(SOAK_SEED) $(if $(SOAK_KEYS),SOAK_KEYS=$(SOAK_KEYS)) \
-	  ./vandorisema_tests --gtest_filter='KeyStormSoak.*'
+	  ./vandorisema_e2e_tests --gtest_filter='KeyStormSoak.*'
 
 clean:
 	rm -rf $(BUILD_DIR) $(PACKAGE_BUILD_DIR) $(RELEASE_BUILD_DIR)

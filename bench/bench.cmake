@@ -15,5 +15,5 @@ target_compile_definitions(vandorisema_bench PRIVATE
 add_dependencies(vandorisema_bench vandorisema)
 
 # The limit's own test runs with the others: it is a floor under the program's writer.
-target_sources(vandorisema_tests PRIVATE ${CMAKE_SOURCE_DIR}/bench/terminal_limit_test.cpp)
-target_link_libraries(vandorisema_tests PRIVATE vand_terminal_limit)
+target_sources(vandorisema_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/bench/terminal_limit_test.cpp)
+target_link_libraries(vandorisema_unit_tests PRIVATE vand_terminal_limit)
