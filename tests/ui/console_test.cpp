@@ -152,6 +152,36 @@ TEST_F(ConsoleTest, ReadLineEchoesEditsAndStopsAtTheRightEdge) {
   EXPECT_EQ(c.At(8, 1).ch, '#');  // nothing wrapped
 }
 
+// Left takes back the last character as Backspace does, on the screen too; the other
+// cursor keys leave the line as it is.
+TEST_F(ConsoleTest, ReadLineTakesLeftAsBackspace) {
+  struct Case {
+    const char* before;  // typed before the key
+    int key;
+    const char* after;   // typed after it, then Enter
+    const char* line;
+    const char* shown;   // the five cells from the start of the line, "#" before
+    int bells;
+  };
+  const Case cases[] = {
+      {"ab", scan::kLeft, "c", "ac", "ac###", 0},
+      {"abc", scan::kLeft, "", "ab", "ab ##", 0},
+      {"", scan::kLeft, "x", "x", "x####", 1},  // nothing to take back
+      {"ab", scan::kRight, "c", "abc", "abc##", 0},
+      {"ab", scan::kUp, "", "ab", "ab###", 0},
+  };
+  for (const Case& k : cases) {
+    c.SetColour(DosColour::Black, DosColour::Cyan);
+    c.WriteAt(5, 10, "#####");
+    c.MoveTo(5, 10);
+    term.bells = 0;
+    term.Type(k.before).Key(k.key).Type(k.after).Type("\r");
+    EXPECT_EQ(c.ReadLine(), k.line) << k.before << " then " << k.key;
+    EXPECT_EQ(test::RowText(c, 5, 10, 14), k.shown) << k.before << " then " << k.key;
+    EXPECT_EQ(term.bells, k.bells) << k.before << " then " << k.key;
+  }
+}
+
 TEST_F(ConsoleTest, ReadCharGivesExtendedKeysAsTwoCharacters) {
   SetKeyMarkers(c, false);
   term.Key(scan::kUp).Type("7").F(3);
