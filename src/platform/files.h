@@ -70,9 +70,12 @@ inline constexpr std::size_t kInPlaceLimit = 1 << 20;
 // at once more, and one that then reaches any of `ownFiles` gives kOwnFile and nothing
 // is written. A file with more than one name, one in a directory the program may not
 // write, or one that a sticky directory will not let be renamed over is written in
-// place: room reserved first, the old content put back if the write fails. What is no
+// place: room reserved first, the length set to the sheet's before it is written (a run
+// killed midway never leaves the sheet followed by the old end), the old content put
+// back if the write fails. What is no
 // regular file (a device, a pipe, a socket) gives kWrongFileKind and is not opened.
-// Temporary files that an earlier run left beside the target are taken away first.
+// Temporary files that an earlier run left in the target's directory, beside any name,
+// are taken away first.
 // The steps are each machine's; the order of them is platform/shared/save_policy.h.
 int ReplaceFile(const std::string& path, std::string_view bytes, std::span<const std::string> ownFiles = {});
 

@@ -88,8 +88,10 @@ TEST(WindowsSave, StaleTemporaryOfAnEndedRunIsTakenAway) {
   WinTempDir dir;
   // Process ids are multiples of four on Windows: this one cannot be running.
   WinTempDir::Write(dir.Path() / ".s.txt.~4294967-0", "left");
+  WinTempDir::Write(dir.Path() / ".other.txt.~4294967-1", "left beside another name");
   ASSERT_EQ(sys::ReplaceFile("s.txt", kSheet), 0);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / ".s.txt.~4294967-0"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / ".other.txt.~4294967-1"));
 }
 
 TEST(WindowsOwnFiles, ReachedByNameCaseOrHardLinkButNotByAnotherFile) {

@@ -40,18 +40,16 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
-// A temporary file of this name whose process is gone was left by a run that was killed
-// before it could take it away. The process's own are stale too: it writes one save at a
-// time.
-void RemoveStaleTemporaries(SaveMachine& machine, SaveFolder& folder, const std::string& target) {
+// A temporary file of the program whose process is gone was left by a run that was
+// killed before it could take it away. It holds a whole sheet, so it goes at the next
+// save into its folder, whatever the name it stood beside. The process's own are stale
+// too: it writes one save at a time.
+void RemoveStaleTemporaries(SaveMachine& machine, SaveFolder& folder) {
   std::vector<std::string> names;
   if (folder.List(names) != 0) return;
-  const std::string prefix = "." + target + ".~";
   for (const std::string& name : names) {
     long long pid = 0;
-    if (name.starts_with(prefix) && IsTemporaryName(name, pid) &&
-        (pid == machine.ProcessId() || !machine.ProcessAlive(pid)))
-      folder.Remove(name);
+    if (IsTemporaryName(name, pid) && (pid == machine.ProcessId() || !machine.ProcessAlive(pid))) folder.Remove(name);
   }
 }
 
@@ -78,7 +76,8 @@ class TemporaryGuard {
 // take a new file: the file itself is written. It is looked at once it is open, before its
 // first byte. Room for the sheet is reserved first, so that a full disk fails before
 // anything changed, and the old content is kept to be put back if the write fails all the
-// same.
+// same. The length is the sheet's before its first byte goes, so that a run killed
+// midway never leaves the whole sheet followed by the end of the old one.
 int WriteInPlace(SaveMachine& machine, SaveFolder& folder, const std::string& name, const FileIdentity& looked,
                  std::string_view bytes, const OwnSet& own, bool& again) {
   std::unique_ptr<InPlaceFile> file;
@@ -103,8 +102,8 @@ int WriteInPlace(SaveMachine& machine, SaveFolder& folder, const std::string& na
     file->SetLength(static_cast<long long>(old.size()));  // nothing of a partial reservation stays
     return err;
   }
-  int err = file->WriteFromStart(bytes);
-  if (err == 0) err = file->SetLength(length);
+  int err = file->SetLength(length);
+  if (err == 0) err = file->WriteFromStart(bytes);
   if (err == 0) err = file->Sync();
   if (err != 0) {
     // Whatever came of the sheet, the old content goes back.
@@ -194,7 +193,7 @@ int SaveOnce(SaveMachine& machine, const std::string& path, std::string_view byt
     case EntryLook::Kind::File:
       break;
   }
-  RemoveStaleTemporaries(machine, *folder, name);
+  RemoveStaleTemporaries(machine, *folder);
   Attempt attempt{machine, *folder, name, bytes, own, again};
   if (old.kind == EntryLook::Kind::File && old.links > 1) {
     RunBeforeWriteHook();

@@ -267,8 +267,8 @@ TEST_F(Files, AFullDiskLeavesTheOldFileIntact) {
   EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
 }
 
-// A run killed during a save leaves its temporary file; the next save of that name takes
-// it away, but not the one of a run that is still going.
+// A run killed during a save leaves its temporary file; the next save into that directory
+// takes it away, whatever the name, but not the one of a run that is still going.
 TEST_F(Files, ASaveTakesAwayTheTemporaryFileOfARunThatIsGone) {
   const pid_t gone = fork();
   if (gone == 0) _exit(0);
@@ -282,7 +282,7 @@ TEST_F(Files, ASaveTakesAwayTheTemporaryFileOfARunThatIsGone) {
   ASSERT_EQ(SaveError("res.txt"), 0);
   EXPECT_FALSE(fs::exists(dir / stale));
   EXPECT_TRUE(fs::exists(dir / live));
-  EXPECT_TRUE(fs::exists(dir / (".other.txt.~" + std::to_string(gone) + "-0")));
+  EXPECT_FALSE(fs::exists(dir / (".other.txt.~" + std::to_string(gone) + "-0")));
   EXPECT_EQ(dir.Read("res.txt"), kSheet);
 }
 

@@ -316,16 +316,36 @@ TEST_F(Policy, AStopAfterTheTemporaryIsWrittenLeavesTheOldFile) {
   EXPECT_EQ(m.Temporaries(), std::vector<std::string>{});
 }
 
-TEST_F(Policy, StaleTemporariesBesideTheTargetGoAndOthersStay) {
+// A killed run's temporary holds a whole sheet: it goes at the next save into its folder,
+// whatever name it stood beside.
+TEST_F(Policy, StaleTemporariesOfTheFolderGoAndOthersStay) {
   m.alive.insert(7);
-  for (const char* name : {".res.txt.~55-0", ".res.txt.~100-3", ".res.txt.~7-0", "res.txt.~55-0", ".res.txt.~55-x"})
+  for (const char* name : {".res.txt.~55-0", ".other.txt.~55-1", ".res.txt.~100-3", ".res.txt.~7-0", "res.txt.~55-0",
+                           ".res.txt.~55-x"})
     m.Add(name, Kind::File, "a sheet");
   ASSERT_EQ(Save("res.txt"), 0);
-  EXPECT_FALSE(m.names.count(".res.txt.~55-0"));   // its run is gone
-  EXPECT_FALSE(m.names.count(".res.txt.~100-3"));  // this run's own
-  EXPECT_TRUE(m.names.count(".res.txt.~7-0"));     // a run still going
-  EXPECT_TRUE(m.names.count("res.txt.~55-0"));     // no temporary's name
+  EXPECT_FALSE(m.names.count(".res.txt.~55-0"));    // its run is gone
+  EXPECT_FALSE(m.names.count(".other.txt.~55-1"));  // beside another name
+  EXPECT_FALSE(m.names.count(".res.txt.~100-3"));   // this run's own
+  EXPECT_TRUE(m.names.count(".res.txt.~7-0"));      // a run still going
+  EXPECT_TRUE(m.names.count("res.txt.~55-0"));      // no temporary's name
   EXPECT_TRUE(m.names.count(".res.txt.~55-x"));
+}
+
+// Whenever the run is killed while a file is written in place, the file never holds the
+// whole new sheet with the end of the old one after it.
+TEST_F(Policy, AKillDuringAWriteInPlaceNeverLeavesTheSheetBeforeOldContent) {
+  for (const std::string& old : {std::string(40, 'o'), std::string("old"), std::string()}) {
+    SCOPED_TRACE(old);
+    FakeMachine f;
+    f.Add("res.txt", Kind::File, old);
+    f.Link("other", "res.txt");
+    ASSERT_EQ(SaveSafely(f, "res.txt", kSheet, {}), 0);
+    EXPECT_EQ(f.Read("other"), kSheet);
+    ASSERT_FALSE(f.inPlaceStates.empty());
+    for (const std::string& state : f.inPlaceStates)
+      EXPECT_FALSE(state.size() > kSheet.size() && state.starts_with(kSheet)) << state;
+  }
 }
 
 // Room is reserved first and the old content goes back when the write fails; a file too
