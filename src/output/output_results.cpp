@@ -57,6 +57,30 @@ OutputChoice ChooseOutput(ProgramState& m, const AccessoryKeyHandler& accessoryK
 // The longest a print may keep the wait box before it is given up as a device timeout.
 constexpr Clock::Duration kLongestPrint = std::chrono::seconds(60);
 
+// A print that did not go through, with what the spooler said of it.
+class PrintFailure : public RunTimeError {
+ public:
+  PrintFailure(std::int16_t errorNumber, std::string reason) : RunTimeError(errorNumber), reason(std::move(reason)) {}
+  std::string reason;  // CP866, one row; may be empty
+};
+
+// The spooler ran but nothing tells whether it took the sheet: neither a fault nor a
+// print, so that the doctor looks at the printer before printing a second copy.
+constexpr ErrorExplanation kPrintUnconfirmed{0, "Print not confirmed"_cp, 32, "Неизвестно, напечатан ли документ"_cp,
+                                             25};
+constexpr std::string_view kLookAtThePrinter = "Посмотрите на принтер, прежде чем печатать снова"_cp;
+
+// The row of the explanation table closest to what became of a print that failed.
+std::int16_t ErrorNumberOf(PrintOutcome outcome) {
+  switch (outcome) {
+    case PrintOutcome::NotStarted:
+    case PrintOutcome::Unavailable: return 68;  // Device unavailable
+    case PrintOutcome::NoAnswer: return 24;     // Device timeout
+    case PrintOutcome::Forbidden: return 70;    // Permission denied
+    default: return 25;                         // Device fault
+  }
+}
+
 // False when the print was given up with Esc: the output list then comes straight back.
 bool Print(ProgramState& m, const NormsTable& norms, const ConsultationInput& input, const DoseResult& result,
            Printer& printer) {
@@ -82,13 +106,17 @@ bool Print(ProgramState& m, const NormsTable& norms, const ConsultationInput& in
   };
   const PrintOutcome outcome = printer.Print(title, ResultsSheetWithCautions(norms, input, result), wait);
   if (outcome == PrintOutcome::GivenUp) {
-    if (!escaped) throw RunTimeError(24);  // the printer did not answer in time
+    if (!escaped) throw PrintFailure(24, printer.Reason());  // the printer did not answer in time
     c.CopyPage(2, 0);
     return false;
   }
+  if (outcome == PrintOutcome::Unknown) {
+    const std::string reason = printer.Reason();
+    ExplainFailure(m, kPrintUnconfirmed, reason.empty() ? kLookAtThePrinter : std::string_view(reason));
+    return false;
+  }
   // A sheet that did not reach the printer is said so, never passed over in silence.
-  if (outcome == PrintOutcome::NotStarted) throw RunTimeError(68);
-  if (outcome == PrintOutcome::Failed) throw RunTimeError(25);
+  if (outcome != PrintOutcome::Printed) throw PrintFailure(ErrorNumberOf(outcome), printer.Reason());
   c.CopyPage(2, 0);
   return true;
 }
@@ -106,7 +134,8 @@ bool Completed(ProgramState& m, const Output& output) {
   } catch (const RunTimeError& failure) {
     const ErrorExplanation* row = FindExplanation(failure.ErrorNumber());
     if (row == nullptr) throw;
-    ExplainFailure(m, *row);
+    const auto* print = dynamic_cast<const PrintFailure*>(&failure);
+    ExplainFailure(m, *row, print != nullptr ? std::string_view(print->reason) : std::string_view());
     return false;
   }
 }

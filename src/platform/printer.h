@@ -9,8 +9,13 @@
 
 namespace vand {
 
-// GivenUp: the wait said to stop before lp had ended; lp was ended with all it started.
-enum class PrintOutcome { Printed, NotStarted, Failed, GivenUp };
+// What became of a job. Printed: the print system took it. NotStarted: there is no
+// spooler to run. Unavailable: the queue does not exist, there is none, it takes no jobs,
+// or the print system is not there. NoAnswer: the print system did not answer. Forbidden:
+// this user may not print there. Failed: refused for another reason, or cut short.
+// Unknown: the spooler ran, but whether it took the job could not be learnt. GivenUp: the
+// wait said to stop before lp had ended; lp was ended with all it started.
+enum class PrintOutcome { Printed, NotStarted, Failed, GivenUp, Unavailable, NoAnswer, Forbidden, Unknown };
 
 // Called again and again while lp runs, in place of a sleep: it waits up to the time it is
 // given (reading keys, which keeps the screen or the window alive), and answers false to
@@ -27,6 +32,9 @@ class Printer {
   // Hands the sheet (CP866 text) to the printer as one job under the title (CP866) and
   // waits until it has been handed over, through `wait` when one is given.
   virtual PrintOutcome Print(std::string_view title, std::string_view sheet, const PrintWait& wait = {}) = 0;
+  // What the spooler said of the last job that did not print, in its own words, as one
+  // line of printable CP866 of at most 80 characters; empty when it said nothing.
+  virtual std::string Reason() const { return {}; }
 };
 
 // VANDORISEMA_PRINT=raw asks for the raw mode; any other value, or none, is text.
@@ -39,8 +47,17 @@ struct LpJob {
 };
 LpJob MakeLpJob(PrintMode mode, std::string_view title, std::string_view sheet);
 
-// Runs lp without a shell, in a process group of its own, its output discarded, and
-// writes the job to its standard input. The destination is lp's own choice (PRINTER,
+// The kind of failure that lp's words (in English: lp runs in the C locale) tell, the
+// closest of those above; Failed when they tell none.
+PrintOutcome LpFailureOf(std::string_view said);
+
+// The last line of what lp said on its error stream, fit for one row of the screen:
+// printable CP866 only (anything else a '?'), at most 80 characters, cut between words.
+std::string LpReasonOf(std::string_view said);
+
+// Runs lp without a shell, in a process group of its own and the C locale, its output
+// discarded and its error stream kept as the reason of a failure, and writes the job to
+// its standard input. The destination is lp's own choice (PRINTER,
 // LPDEST, lpoptions). A stop signal meanwhile ends lp with everything it started and
 // throws StopRequested; the writing never blocks, so it never keeps a stop waiting.
 class LpPrinter final : public Printer {
@@ -48,10 +65,12 @@ class LpPrinter final : public Printer {
   using StopCheck = int (*)();  // the pending stop signal, 0 when none
   explicit LpPrinter(PrintMode mode = PrintModeFromEnvironment(), StopCheck pendingStop = nullptr);
   PrintOutcome Print(std::string_view title, std::string_view sheet, const PrintWait& wait = {}) override;
+  std::string Reason() const override { return reason_; }
 
  private:
   PrintMode mode_;
   StopCheck pendingStop_;
+  std::string reason_;
 };
 
 }  // namespace vand

@@ -14,6 +14,9 @@ constexpr int kAlertSecondRow = 13;
 
 constexpr int kAlertFrameWidth = 42;
 
+// The row of a failure's detail, beneath the box, above the key bar.
+constexpr int kDetailRow = 24;
+
 // A row of the alert box: its frame with a blank cell either side.
 std::string AlertRow(std::string_view first, std::string_view inner, std::string_view last) {
   return " " + FrameLine(first, inner, last, kAlertFrameWidth) + " ";
@@ -59,12 +62,19 @@ void WrongInputAlert(ProgramState& m) {
   WaitKey(m);
 }
 
-void ExplainFailure(ProgramState& m, const ErrorExplanation& row) {
+void ExplainFailure(ProgramState& m, const ErrorExplanation& row, std::string_view detail) {
   // The box goes over whatever the screen holds; the caller draws the screen anew.
   AlertBox(m);
   Console& c = m.console;
   c.WriteAt(kEnglishRow, row.englishColumn, row.english);
   c.WriteAt(kRussianRow, row.russianColumn, row.russian);
+  if (!detail.empty()) {
+    constexpr std::size_t kWidth = kColumns;
+    detail = detail.substr(0, kWidth);
+    const std::size_t before = (kWidth - detail.size()) / 2;
+    c.WriteAt(kDetailRow, 1,
+              std::string(before, ' ') + std::string(detail) + std::string(kWidth - before - detail.size(), ' '));
+  }
   c.RestCursorAt(kEnglishRow, row.englishColumn);
   WaitKey(m);
 }

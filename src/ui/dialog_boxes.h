@@ -38,7 +38,9 @@ void AlertBox(ProgramState& m);
 void WrongInputAlert(ProgramState& m);
 
 // A failure's explanation in the alert box, English on row 12 and Russian on row 13 at
-// the row's columns; returns after a key, the box still shown.
-void ExplainFailure(ProgramState& m, const ErrorExplanation& row);
+// the row's columns; returns after a key, the box still shown. A `detail` (CP866, at most
+// 80 characters), such as the reason a device gave in its own words, stands centred on
+// row 24 in the box's colours.
+void ExplainFailure(ProgramState& m, const ErrorExplanation& row, std::string_view detail = {});
 
 }  // namespace vand

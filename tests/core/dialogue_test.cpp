@@ -65,10 +65,15 @@ struct Scenario : ::testing::Test {
     dir.CopyData("valthelp.dat");
   }
   Outcome Play(const Script& script, PrintOutcome printing = PrintOutcome::Printed, Printer* realPrinter = nullptr) {
+    return PlayWithReason(script, printing, "", realPrinter);
+  }
+  Outcome PlayWithReason(const Script& script, PrintOutcome printing, const std::string& reason,
+                         Printer* realPrinter = nullptr) {
     test::FakeTerminal term;
     test::VirtualClock clock;
     test::FakePrinter printer;
     printer.outcome = printing;
+    printer.reason = reason;
     Outcome out;
     printer.whilePrinting = [&] { out.screenWhilePrinting = term.lastText; };
     Session s(term, clock, realPrinter != nullptr ? *realPrinter : printer);
@@ -300,19 +305,42 @@ TEST_F(Scenario, PrintingHandsTheSheetOverUnderTheWaitBoxAndWritesNoFile) {
   EXPECT_TRUE(out.Has(10, "Для какого иона pасчет?"));
 }
 
-// The explanation, then a key brings back the output list over the same results, as if
-// the list had just been entered.
-TEST_F(Scenario, APrinterThatIsMissingOrFailsIsExplainedAndTheResultsStay) {
+// The closest explanation, with what the spooler said beneath it on row 24; then a key
+// brings back the output list over the same results, as if the list had just been entered.
+// A print that may or may not have gone through is said so, never called a fault.
+TEST_F(Scenario, APrintThatDidNotGoThroughIsExplainedWithTheSpoolersWordsAndTheResultsStay) {
   const Outcome list = Play([](test::FakeTerminal& t) { ToOutputList(t); });
   struct Case {
     PrintOutcome outcome;
+    std::string reason;  // CP866
     const char* english;
+    const char* row24;
   };
-  for (const Case& c : {Case{PrintOutcome::NotStarted, "Device unavailable"}, Case{PrintOutcome::Failed, "Device fault"}}) {
-    const Outcome box = Play([](test::FakeTerminal& t) { ToOutputList(t), t.Key(scan::kDown).Enter(); }, c.outcome);
+  const std::string missing = "lp: Error - The printer or class does not exist.";
+  const Case cases[] = {
+      {PrintOutcome::NotStarted, "lp: No such file or directory", "Device unavailable", "lp: No such file or directory"},
+      {PrintOutcome::Unavailable, missing, "Device unavailable", missing.c_str()},
+      {PrintOutcome::NoAnswer, "lp: Error - scheduler not responding.", "Device timeout",
+       "lp: Error - scheduler not responding."},
+      {PrintOutcome::Forbidden, "lp: Error - Forbidden", "Permission denied", "lp: Error - Forbidden"},
+      {PrintOutcome::Failed, "", "Device fault", ""},
+      {PrintOutcome::Unknown, "", "Print not confirmed", "Посмотрите на принтер, прежде чем печатать снова"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.english);
+    const auto print = [](test::FakeTerminal& t) { ToOutputList(t), t.Key(scan::kDown).Enter(); };
+    const auto play = [&](const Script& script) { return PlayWithReason(script, c.outcome, c.reason); };
+    const Outcome box = play(print);
     EXPECT_TRUE(box.Has(12, c.english)) << box.Row(12);
-    const Outcome after = Play([](test::FakeTerminal& t) { ToOutputList(t), t.Key(scan::kDown).Enter().Type("k"); },
-                               c.outcome);
+    const std::string row24 = box.Row(24);
+    if (*c.row24 == '\0') {
+      EXPECT_EQ(row24, list.Row(24));  // nothing said, nothing written
+    } else {
+      const std::size_t from = row24.find_first_not_of(' '), to = row24.find_last_not_of(' ');
+      EXPECT_EQ(row24.substr(from, to - from + 1), c.row24) << row24;
+      EXPECT_EQ(box.At(24, 1).bg, 12);  // in the box's colours, across the row
+    }
+    const Outcome after = play([&](test::FakeTerminal& t) { print(t), t.Type("k"); });
     EXPECT_FALSE(after.Has(12, c.english));
     EXPECT_EQ(after.screen, list.screen);
   }

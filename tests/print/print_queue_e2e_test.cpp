@@ -128,12 +128,16 @@ TEST_F(PrintQueueE2e, ARawQueueReceivesTheCodePageBytes) {
   EXPECT_EQ(*received, SodiumSheet());
 }
 
-// The print system refuses the job: lp says so with its exit status, and the doctor is
-// told, with the results kept.
+// The print system refuses the job: lp says so with its exit status and its words, and
+// the doctor is told the closest explanation with lp's words beneath it on row 24, the
+// results kept.
 struct Refusal {
   const char* why;
   std::vector<std::string> environment;  // for the program
   bool queueRejects;
+  const char* english;  // row 12
+  const char* russian;  // row 13
+  const char* said;     // lp's words on row 24
 };
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.why; }
@@ -151,8 +155,12 @@ TEST_P(RefusedPrint, IsExplainedAndKeepsTheResults) {
     if (e == "CUPS_SERVER=") e += (spool / "none.sock").string();  // a scheduler that is not there
   StartProgram(env);
   ASSERT_NO_FATAL_FAILURE(PrintOneConsultation());
-  const auto shown = [](const PtySession& p) { return p.Find("Device fault") && p.Find("Аппаратная ошибка"); };
+  const Refusal& c = GetParam();
+  const auto shown = [&](const PtySession& p) { return p.Find(c.english) && p.Find(c.russian) && p.Find(c.said); };
   ASSERT_TRUE(pty.WaitFor(shown, kWait)) << pty.ScreenText();
+  EXPECT_EQ(pty.Find(c.english)->row, 12);
+  EXPECT_EQ(pty.Find(c.russian)->row, 13);
+  EXPECT_EQ(pty.Find(c.said)->row, 24);
   // A key: the output list over the same results, the box gone without a trace.
   pty.Send(" ");
   ASSERT_TRUE(ShowsAgain(pty, results));
@@ -160,10 +168,14 @@ TEST_P(RefusedPrint, IsExplainedAndKeepsTheResults) {
   EXPECT_FALSE(fs::exists(output));
 }
 
+constexpr const char* kUnavailable = "Device unavailable";
+constexpr const char* kDoesNotExist = "Устpойство недоступно (не существует)";
+
 const Refusal kRefusals[] = {
-    {"AQueueThatRejectsJobs", {}, true},
-    {"ADestinationThatDoesNotExist", {"PRINTER=nosuchqueue"}, false},
-    {"ASchedulerThatIsDown", {"CUPS_SERVER="}, false},
+    {"AQueueThatRejectsJobs", {}, true, kUnavailable, kDoesNotExist, "lp: Destination \"pdf\" is not accepting jobs."},
+    {"ADestinationThatDoesNotExist", {"PRINTER=nosuchqueue"}, false, kUnavailable, kDoesNotExist,
+     "lp: PRINTER environment variable names default destination that does not exist."},
+    {"ASchedulerThatIsDown", {"CUPS_SERVER="}, false, kUnavailable, kDoesNotExist, "lp: Error - No default destination."},
 };
 
 INSTANTIATE_TEST_SUITE_P(, RefusedPrint, ::testing::ValuesIn(kRefusals),

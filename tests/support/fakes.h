@@ -69,7 +69,9 @@ class FakeTerminal final : public Terminal {
 class FakePrinter final : public Printer {
  public:
   PrintOutcome Print(std::string_view title, std::string_view sheet, const PrintWait& wait = {}) override;
+  std::string Reason() const override { return reason; }
   PrintOutcome outcome = PrintOutcome::Printed;
+  std::string reason;  // CP866, what the spooler says of a job that did not print
   std::function<void()> whilePrinting;  // called as each job is handed over
   std::vector<std::string> titles;   // CP866, one a job
   std::vector<std::string> printed;  // the CP866 sheet of each job

@@ -133,14 +133,85 @@ TEST_F(LpPrinterTest, HandsTheJobToLpOnItsStandardInput) {
   }
 }
 
-TEST_F(LpPrinterTest, AnLpThatCannotBeStartedOrFailsIsSaidSo) {
+TEST_F(LpPrinterTest, AnLpThatCannotBeStartedOrFailsIsSaidSoWithItsReason) {
   LpPrinter printer(PrintMode::Text);
   EXPECT_EQ(printer.Print("t", "sheet"), PrintOutcome::NotStarted);  // none on PATH
+  EXPECT_EQ(printer.Reason(), "lp: No such file or directory");
   std::filesystem::create_directory(dir / "bin");
   dir.Write("bin/lp", "#!/bin/sh\n");
   EXPECT_EQ(printer.Print("t", "sheet"), PrintOutcome::NotStarted);  // not executable
+  EXPECT_EQ(printer.Reason(), "lp: Permission denied");
   StandIn("/bin/cat > /dev/null; exit 1");
   EXPECT_EQ(printer.Print("t", "sheet"), PrintOutcome::Failed);
+  EXPECT_EQ(printer.Reason(), "");
+  // lp speaks English, whatever the program's locale, so that its words can be told.
+  StandIn("/bin/cat > /dev/null; echo \"$LC_ALL\" > locale\n"
+          "echo 'lp: Error - The printer or class does not exist.' >&2; echo >&2; exit 1");
+  EXPECT_EQ(printer.Print("t", "sheet"), PrintOutcome::Unavailable);
+  EXPECT_EQ(printer.Reason(), "lp: Error - The printer or class does not exist.");
+  EXPECT_EQ(dir.Read("locale"), "C.UTF-8\n");
+  // A print that goes through keeps no reason.
+  StandIn("/bin/cat > /dev/null; echo 'lp: warning' >&2");
+  EXPECT_EQ(printer.Print("t", "sheet"), PrintOutcome::Printed);
+  EXPECT_EQ(printer.Reason(), "");
+}
+
+// lp's end cannot be waited for where SIGCHLD is ignored (the program puts it right at
+// its start): a whole job is then neither printed nor failed, but unknown.
+TEST_F(LpPrinterTest, AnLpWhoseEndCannotBeHadIsUnknownNotFailed) {
+  struct sigaction ignore{}, kept{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGCHLD, &ignore, &kept);
+  LpPrinter printer(PrintMode::Raw);
+  StandIn("/bin/cat > /dev/null");
+  const PrintOutcome whole = printer.Print("t", "sheet");
+  StandIn("exit 0");
+  const PrintOutcome cutShort = printer.Print("t", std::string(4 << 20, 'x'));
+  sigaction(SIGCHLD, &kept, nullptr);
+  EXPECT_EQ(whole, PrintOutcome::Unknown);
+  EXPECT_EQ(cutShort, PrintOutcome::Failed);
+}
+
+// What lp (CUPS 2) says, and the failure it is told as.
+TEST(LpFailure, IsTheClosestKindThatLpsWordsTell) {
+  struct Case {
+    const char* said;
+    PrintOutcome outcome;
+  };
+  const Case cases[] = {
+      {"lp: Error - The printer or class does not exist.\n", PrintOutcome::Unavailable},
+      {"lp: Error - No default destination.\n", PrintOutcome::Unavailable},
+      {"lp: PRINTER environment variable names default destination that does not exist.\n", PrintOutcome::Unavailable},
+      {"lp: Error - Destination \"pdf\" is not accepting jobs.\n", PrintOutcome::Unavailable},
+      {"lp: Error - Scheduler is not running.\n", PrintOutcome::Unavailable},
+      {"lp: Error - scheduler not responding.\n", PrintOutcome::NoAnswer},
+      {"lp: Error - Forbidden\n", PrintOutcome::Forbidden},
+      {"lp: Error - client-error-not-authorized\n", PrintOutcome::Forbidden},
+      {"lp: Error - Bad document-format \"text/plain\".\n", PrintOutcome::Failed},
+      {"", PrintOutcome::Failed},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LpFailureOf(c.said), c.outcome) << c.said;
+}
+
+TEST(LpReason, IsItsLastLineInPrintableCp866WithinARow) {
+  struct Case {
+    std::string said;
+    std::string reason;  // CP866
+  };
+  const Case cases[] = {
+      {"lp: first\nlp: Error - No default destination.\n\n  \n", "lp: Error - No default destination."},
+      {"\tlp: Печать невозможна\r\n", std::string("lp: Печать невозможна"_cp)},
+      // Terminal sequences, C1 controls, invalid UTF-8 and characters beyond the code page.
+      {"\x1b[2Jlp: \xc2\x9d" "0;x\xc2\x9c \xff\xfe € ok", "?[2Jlp: ?0;x? ?? ? ok"},
+      // Too long for a row: without "Error - ", then cut between words.
+      {"lp: Error - PRINTER environment variable names default destination that does not exist.\n",
+       "lp: PRINTER environment variable names default destination that does not exist."},
+      {"lp: Error - " + std::string(30, 'x') + " " + std::string(60, 'y'), "lp: " + std::string(30, 'x') + "..."},
+      {std::string(100, 'x'), std::string(77, 'x') + "..."},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LpReasonOf(c.said), c.reason) << c.said;
 }
 
 // An lp that goes before it has read the whole job: the job is not printed, and the
