@@ -8,7 +8,7 @@ include(${CMAKE_SOURCE_DIR}/cmake/rooms.cmake)
 vand_room(text)
 vand_room(platform LINKS text)
 vand_room(shared FOLDER platform/shared LINKS platform text)
-vand_room(windows FOLDER platform/windows LINKS shared platform text EXCLUDE main.cpp)
+vand_room(windows FOLDER platform/windows LINKS shared platform text)
 target_link_libraries(vand_windows PUBLIC winspool gdi32 user32)
 # What the seam declares and the machine defines (the time of day, where the data is).
 target_link_libraries(vand_platform PUBLIC $<LINK_ONLY:vand_windows>)
@@ -28,11 +28,12 @@ endforeach()
 add_library(vandorisema_core INTERFACE)
 target_link_libraries(vandorisema_core INTERFACE vand_core vand_windows)
 
-add_executable(vandorisema ${CMAKE_SOURCE_DIR}/src/platform/windows/main.cpp)
+add_executable(vandorisema ${CMAKE_SOURCE_DIR}/src/windows_main.cpp)
 vand_rooms_checked_before(vandorisema)
 target_link_libraries(vandorisema PRIVATE vandorisema_core)
 set(VAND_WIN_STATIC -static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
-target_link_options(vandorisema PRIVATE ${VAND_WIN_STATIC} -s)
+# wmain: the arguments as UTF-16.
+target_link_options(vandorisema PRIVATE ${VAND_WIN_STATIC} -municode -s)
 
 # The portable zip and the installer, from what the build made and the shipped data.
 set(VAND_WIN_STAGE ${CMAKE_BINARY_DIR}/stage/Vandorisema)

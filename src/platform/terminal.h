@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "platform/display.h"
 
@@ -36,6 +38,14 @@ inline TermKey ExtendedKey(std::uint8_t scanCode) { return {true, scanCode}; }
 struct StopRequested : std::runtime_error {
   explicit StopRequested(int sig) : std::runtime_error("stop requested"), signal(sig) {}
   int signal;  // 0 when the terminal itself was lost
+};
+
+// No screen could be had (no terminal, no window, no console): why, in English (what())
+// and in Russian.
+struct ScreenUnavailable : std::runtime_error {
+  ScreenUnavailable(const std::string& english, std::string inRussian)
+      : std::runtime_error(english), russian(std::move(inRussian)) {}
+  std::string russian;
 };
 
 // The stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) the program has received and not

@@ -14,14 +14,14 @@ extern "C" DECLSPEC SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL
 #include <string>
 #include <utility>
 
+#include "platform/terminal.h"
+
 namespace vand {
 
 // The window cannot be opened: no libSDL2, no display, or SDL refused.
 // what() is English; `russian` says the same for a Russian messages locale.
-struct WindowUnavailable : std::runtime_error {
-  WindowUnavailable(const std::string& english, std::string inRussian)
-      : std::runtime_error(english), russian(std::move(inRussian)) {}
-  std::string russian;
+struct WindowUnavailable : ScreenUnavailable {
+  using ScreenUnavailable::ScreenUnavailable;
 };
 
 #define VAND_SDL_FUNCTIONS(X)      \

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/terminal.h"
 #include "platform/terminal/key_decoding.h"
 #include "platform/terminal/screen_writer.h"
 
@@ -19,10 +20,8 @@ namespace vand {
 // The terminal cannot be used (no terminal, an unknown TERM, one that cannot place the
 // cursor, no UTF-8 or Cyrillic locale).
 // what() is English; `russian` says the same for a Russian messages locale.
-struct TerminalUnavailable : std::runtime_error {
-  TerminalUnavailable(const std::string& english, std::string inRussian)
-      : std::runtime_error(english), russian(std::move(inRussian)) {}
-  std::string russian;
+struct TerminalUnavailable : ScreenUnavailable {
+  using ScreenUnavailable::ScreenUnavailable;
 };
 
 class TerminalSetup {

@@ -11,8 +11,9 @@
 namespace vand {
 
 // No console to show the program in: the output goes to a file or a pipe.
-struct ConsoleUnavailable : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// Its reason is told in English only.
+struct ConsoleUnavailable : ScreenUnavailable {
+  explicit ConsoleUnavailable(const std::string& english) : ScreenUnavailable(english, english) {}
 };
 
 class ConsoleTerminal final : public Terminal {

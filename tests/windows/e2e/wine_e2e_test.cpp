@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "support/consultation_keys.h"
 #include "support/fixtures.h"
@@ -117,6 +118,28 @@ TEST_F(WineE2e, DoseOnTheCommandLineAnswersAsOnLinux) {
   std::erase(windows, '\r');
   EXPECT_NE(windows.find("23.9"), std::string::npos) << windows;
   EXPECT_EQ(windows, dir.Read("linux.txt"));
+}
+
+// The arguments reach the program as they were typed, never through the ANSI code page:
+// full-width digits and letters are no digits or options, and Cyrillic comes back intact
+// in the message, as on Linux.
+TEST_F(WineE2e, ArgumentsAreReadAsTypedAndRefusedAsOnLinux) {
+  const auto run = [&](const std::string& program, const std::string& arguments) {
+    const std::string command = "cd '" + dir.Path().string() + "' && LC_ALL=C.UTF-8 WINEPREFIX='" VAND_WINEPREFIX
+                                "' WINEDEBUG=-all " + program + " " + arguments + " >out.txt 2>err.txt </dev/null";
+    const int status = std::system(command.c_str());
+    std::string err = dir.Read("err.txt");
+    std::erase(err, '\r');
+    return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+  };
+  for (const char* arguments : {"－－ｈｅｌｐ", "--dose １３ ７０ ２４ Ｎａ １１０ --json", "--вздор",
+                                "--dose 13 70 24 Калий"}) {
+    const auto [status, err] = run("'" VAND_WINE "' '" VAND_WINDOWS_EXE "'", arguments);
+    EXPECT_EQ(status, 2) << arguments;
+    EXPECT_EQ(dir.Read("out.txt"), "") << arguments;
+    EXPECT_EQ(std::pair(status, err), run("'" VAND_BINARY "'", arguments)) << arguments;
+  }
+  EXPECT_NE(run("'" VAND_WINE "' '" VAND_WINDOWS_EXE "'", "--вздор").second.find("'--вздор'"), std::string::npos);
 }
 
 }  // namespace

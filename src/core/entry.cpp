@@ -1,0 +1,74 @@
+#include "core/entry.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <optional>
+
+#include "core/command_line.h"
+#include "core/dose_command.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "platform/data_lookup.h"
+
+namespace vand {
+namespace {
+
+// --help, --version and --dose answer on the normal output; a wrong argument is one line
+// on the error stream. None of them opens a screen. An answer that does not go out whole
+// (a full disk, a reader that has gone) is said on the error stream and has an exit status
+// of its own.
+std::optional<int> Answer(const Command& command, const Machine& machine) {
+  if (command.action == Action::Run) return std::nullopt;
+  int status = 0;
+  std::string out;
+  switch (command.action) {
+    case Action::Dose: {
+      DoseAnswer answer = RunDoseCommand(command.doseArguments, command.json, machine.russian, SystemDataFiles());
+      if (!answer.err.empty()) machine.writeErr(answer.err);
+      status = answer.status;
+      out = std::move(answer.out);
+      break;
+    }
+    case Action::Help: out = HelpText(machine.russian); break;
+    case Action::Version: out = VersionText(); break;
+    default:
+      machine.writeErr(UsageLine(machine.russian, command));
+      return kUsageStatus;
+  }
+  errno = 0;
+  if (!machine.writeOut(out)) {
+    machine.writeErr(OutputFailureLine(machine.russian, std::strerror(errno != 0 ? errno : EIO)));
+    return kOutputStatus;
+  }
+  return status;
+}
+
+}  // namespace
+
+ProgramExit RunCommandLine(const std::vector<std::string_view>& arguments, const Machine& machine) {
+  const Command command = ParseArguments(arguments);
+  if (const std::optional<int> status = Answer(command, machine)) return {*status, 0};
+  ProgramExit exit;
+  std::string farewell;
+  try {
+    const std::unique_ptr<Terminal> screen = machine.openScreen(command.window);
+    Session session(*screen, machine.clock, machine.printer);
+    session.state.dataFiles = SystemDataFiles();
+    farewell = RunProgram(session).farewell;
+  } catch (const StopRequested& closed) {
+    exit = {kFailureStatus, closed.signal};
+  } catch (const ScreenUnavailable& e) {
+    return {machine.cannotStart(e), 0};
+  } catch (const std::exception& e) {
+    machine.writeErr(std::string(machine.russian ? "vandorisema: остановлена непредвиденным сбоем: "
+                                                 : "vandorisema: stopped by an unexpected failure: ") +
+                     e.what() + "\n");
+    return {kFailureStatus, 0};
+  }
+  // The screen is given back by now, so the farewell reaches the normal screen.
+  if (!farewell.empty()) machine.writeOut(farewell + "\n");
+  return exit;
+}
+
+}  // namespace vand
