@@ -31,11 +31,12 @@ win::GraphicsGlyphs GraphicsGlyphsOf(HANDLE out) {
 }  // namespace
 
 struct ConsoleTerminal::State {
-  HANDLE in = INVALID_HANDLE_VALUE, out = INVALID_HANDLE_VALUE, wake = nullptr;
-  DWORD oldInMode = 0, oldOutMode = 0;
+  // `out` is the program's own screen buffer; `original` the one it was started in,
+  // which is never written to and is made the console's screen again at the end.
+  HANDLE in = INVALID_HANDLE_VALUE, out = INVALID_HANDLE_VALUE, original = INVALID_HANDLE_VALUE, wake = nullptr;
+  DWORD oldInMode = 0;
   UINT oldInCp = 0, oldOutCp = 0;
   CONSOLE_SCREEN_BUFFER_INFO oldInfo{};
-  CONSOLE_CURSOR_INFO oldCursor{};
   bool restored = false;
   win::ConsoleCells shown{};
   bool shownValid = false;
@@ -50,13 +51,21 @@ struct ConsoleTerminal::State {
 ConsoleTerminal::ConsoleTerminal() : s_(std::make_unique<State>()) {
   State& s = *s_;
   s.in = GetStdHandle(STD_INPUT_HANDLE);
-  s.out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!GetConsoleMode(s.out, &s.oldOutMode) || !GetConsoleScreenBufferInfo(s.out, &s.oldInfo))
+  s.original = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD outMode = 0;
+  if (!GetConsoleMode(s.original, &outMode) || !GetConsoleScreenBufferInfo(s.original, &s.oldInfo))
     throw ConsoleUnavailable(
         "the output is not a console (redirected to a file or a pipe); start the program in a console window");
   if (!GetConsoleMode(s.in, &s.oldInMode))
     throw ConsoleUnavailable("the input is not a console; start the program in a console window");
-  GetConsoleCursorInfo(s.out, &s.oldCursor);
+  // A screen buffer of the program's own, as the alternate screen of a terminal: what the
+  // console showed before, and its scrollback, come back untouched at the end.
+  s.out = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (s.out == INVALID_HANDLE_VALUE || !SetConsoleActiveScreenBuffer(s.out)) {
+    if (s.out != INVALID_HANDLE_VALUE) CloseHandle(s.out);
+    throw ConsoleUnavailable("the console gives the program no screen of its own");
+  }
   s.glyphs = GraphicsGlyphsOf(s.out);
   s.oldInCp = GetConsoleCP();
   s.oldOutCp = GetConsoleOutputCP();
@@ -64,8 +73,8 @@ ConsoleTerminal::ConsoleTerminal() : s_(std::make_unique<State>()) {
   win::InstallStopHandler(s.wake);
   // Keys and size changes as events; Ctrl+C reaches the stop handler.
   SetConsoleMode(s.in, ENABLE_WINDOW_INPUT | ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS);
-  // The window and buffer of the old screen: the window first shrinks, then the buffer
-  // takes the size, then the window grows to it. A console that refuses keeps its size.
+  // The window and buffer of the program's screen: the window first shrinks, then the
+  // buffer takes the size, then the window grows to it. A console that refuses keeps its size.
   SMALL_RECT tiny{0, 0, 0, 0};
   SetConsoleWindowInfo(s.out, TRUE, &tiny);
   SetConsoleScreenBufferSize(s.out, COORD{kColumns, kRows});
@@ -82,16 +91,12 @@ void ConsoleTerminal::Restore() {
   s.restored = true;
   if (s.tone.joinable()) s.tone.join();
   SetConsoleMode(s.in, s.oldInMode);
-  SetConsoleMode(s.out, s.oldOutMode);
-  SetConsoleCursorInfo(s.out, &s.oldCursor);
-  // The old buffer, its window and a clean screen to return to.
-  SetConsoleScreenBufferSize(s.out, s.oldInfo.dwSize);
-  SetConsoleWindowInfo(s.out, TRUE, &s.oldInfo.srWindow);
-  const DWORD cells = static_cast<DWORD>(s.oldInfo.dwSize.X) * static_cast<DWORD>(s.oldInfo.dwSize.Y);
-  DWORD done = 0;
-  FillConsoleOutputCharacterW(s.out, L' ', cells, COORD{0, 0}, &done);
-  FillConsoleOutputAttribute(s.out, s.oldInfo.wAttributes, cells, COORD{0, 0}, &done);
-  SetConsoleCursorPosition(s.out, COORD{0, 0});
+  // The old screen again, with its own size, window and cursor, which were never touched;
+  // the window is set back too, since the program's screen may have resized it.
+  SetConsoleActiveScreenBuffer(s.original);
+  SetConsoleWindowInfo(s.original, TRUE, &s.oldInfo.srWindow);
+  CloseHandle(s.out);
+  s.out = s.original;
   if (s.oldInCp != 0) SetConsoleCP(s.oldInCp);
   if (s.oldOutCp != 0) SetConsoleOutputCP(s.oldOutCp);
   win::RemoveStopHandler();
@@ -204,7 +209,13 @@ std::optional<TermKey> ConsoleTerminal::ReadKeyWithin(std::chrono::microseconds 
   return NextKey(ms <= 0 ? 0 : static_cast<unsigned long>(ms >= INFINITE ? INFINITE - 1 : ms));
 }
 
-void ConsoleTerminal::Bell() { MessageBeep(MB_OK); }
+// The console's own bell, which conhost and the terminals around a console ring.
+void ConsoleTerminal::Bell() {
+  State& s = *s_;
+  if (s.restored) return;
+  DWORD written = 0;
+  WriteConsoleW(s.out, L"\a", 1, &written, nullptr);
+}
 
 void ConsoleTerminal::Tone(int hertz, int ticks, bool) {
   // The speaker sounds while the program goes on; the console waits for the tone before.

@@ -1,7 +1,8 @@
 #pragma once
-// The Windows console as the program's Terminal: an 80 x 25 buffer and window (the old
-// ones given back at the end), cells through WriteConsoleOutputW, keys through
-// ReadConsoleInputW, the timed waits in WaitForMultipleObjects, tones by Beep.
+// The Windows console as the program's Terminal: a screen buffer of its own, 80 x 25 (the
+// console's old screen, scrollback and all, shown again untouched at the end), cells through
+// WriteConsoleOutputW, keys through ReadConsoleInputW, the timed waits in
+// WaitForMultipleObjects, the bell as the console's BEL, tones by Beep.
 
 #include <memory>
 #include <stdexcept>
@@ -29,7 +30,7 @@ class ConsoleTerminal final : public Terminal {
   void Bell() override;
   void Tone(int hertz, int ticks, bool startsRun) override;
 
-  // Gives the console back now (buffer, window, modes, code pages); safe to call twice.
+  // Gives the console back now (its old screen and window, modes, code pages); safe to call twice.
   void Restore();
 
  private:

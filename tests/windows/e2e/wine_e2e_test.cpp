@@ -104,6 +104,17 @@ TEST_F(WineE2e, OutputToAFileIsRefusedWithAMessageAndAFailingExit) {
   EXPECT_EQ(dir.Read("out.txt"), "");
 }
 
+// The console's own screen buffers: the tests of the console's screen among the Windows unit
+// tests need a console, which wine gives a program only in a terminal.
+TEST_F(WineE2e, TheConsolesOldScreenComesBackUntouched) {
+  const std::string tests = std::filesystem::path(VAND_WINDOWS_EXE).parent_path() / "vandorisema_win_tests.exe";
+  pty.Start({VAND_WINE, tests, "--gtest_filter=ConsoleScreen.*", "--gtest_output=xml:screen.xml"}, dir.Path(), 25, 80,
+            DefaultTerminalEnvironment({"WINEPREFIX=" VAND_WINEPREFIX, "WINEDEBUG=-all"}));
+  EXPECT_TRUE(EndsAs(pty.WaitExit(30s), Exit::Code(0))) << pty.ScreenText();
+  const std::string report = dir.Read("screen.xml");
+  EXPECT_NE(report.find("tests=\"1\" failures=\"0\" disabled=\"0\" skipped=\"0\""), std::string::npos) << report;
+}
+
 // --dose answers without a console, as the Linux program does, with the line ends of Windows.
 TEST_F(WineE2e, DoseOnTheCommandLineAnswersAsOnLinux) {
   const auto run = [&](const std::string& program, const std::string& out) {
