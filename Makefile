@@ -109,7 +109,7 @@ fuzz:
 # portable zip and the installer. `make windows-test` runs its unit tests under wine and the
 # end-to-end tests of the .exe under wine in the pseudo-terminal harness of the Linux build.
 WINDOWS_BUILD_DIR ?= build-windows
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine64 nsis googletest zip nlohmann-json3-dev
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64 wine64 nsis googletest zip nlohmann-json3-dev zlib1g-dev
 WINE := /usr/lib/wine/wine64
 WINE_ENV = WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD_DIR)/wineprefix WINEDEBUG=-all
 windows:
@@ -117,6 +117,9 @@ windows:
 	@cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) --target vandorisema vandorisema_win_tests installer
 	@ls $(WINDOWS_BUILD_DIR)/*.zip $(WINDOWS_BUILD_DIR)/*-setup.exe
+	@# The program's size, and the libraries it loads: Windows' own, nothing beside it.
+	@echo "$(WINDOWS_BUILD_DIR)/vandorisema.exe: $$(wc -c <$(WINDOWS_BUILD_DIR)/vandorisema.exe) bytes, imports" \
+	  $$(x86_64-w64-mingw32-objdump -p $(WINDOWS_BUILD_DIR)/vandorisema.exe | sed -n 's/^.*DLL Name: //p')
 
 # Wine makes its prefix once, on the first start, inside the build directory.
 windows-test: windows build

@@ -28,12 +28,51 @@ endforeach()
 add_library(vandorisema_core INTERFACE)
 target_link_libraries(vandorisema_core INTERFACE vand_core vand_windows)
 
-add_executable(vandorisema ${CMAKE_SOURCE_DIR}/src/windows_main.cpp)
+# The icon is drawn by the project's own tool (tools/make_ico.cpp), built for the build
+# machine with its compiler and zlib, from the points of the closing figure.
+find_program(VAND_HOST_CXX NAMES g++ c++ REQUIRED)
+set(VAND_HOST_MAKE_ICON ${CMAKE_BINARY_DIR}/host/make_ico)
+add_custom_command(
+  OUTPUT ${VAND_HOST_MAKE_ICON}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+  COMMAND ${VAND_HOST_CXX} -std=c++20 -O2 -I${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/make_ico.cpp
+          ${CMAKE_SOURCE_DIR}/src/core/closing_figure.cpp -lz -o ${VAND_HOST_MAKE_ICON}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_ico.cpp ${CMAKE_SOURCE_DIR}/tools/icon_drawing.h
+          ${CMAKE_SOURCE_DIR}/src/core/closing_figure.cpp
+          ${CMAKE_SOURCE_DIR}/src/core/closing_figure.h
+  COMMENT "The icon's tool, for the build machine"
+  VERBATIM)
+set(VAND_ICO ${CMAKE_BINARY_DIR}/vandorisema.ico)
+add_custom_command(
+  OUTPUT ${VAND_ICO}
+  COMMAND ${VAND_HOST_MAKE_ICON} ${VAND_ICO}
+  DEPENDS ${VAND_HOST_MAKE_ICON}
+  COMMENT "Drawing the icon from 16 to 256 pixels"
+  VERBATIM)
+
+# The resources: version information, icon and manifest (packaging/windows/).
+set(VAND_MANIFEST ${CMAKE_BINARY_DIR}/vandorisema.manifest)
+string(REPLACE "." "," VAND_VERSION_COMMAS "${PROJECT_VERSION}.0.0")
+set(VAND_VERSION_DOTS "${PROJECT_VERSION}.0.0")
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/vandorisema.manifest.in ${VAND_MANIFEST} @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/vandorisema.rc.in ${CMAKE_BINARY_DIR}/vandorisema.rc @ONLY)
+set(VAND_RESOURCES ${CMAKE_BINARY_DIR}/vandorisema_resources.o)
+add_custom_command(
+  OUTPUT ${VAND_RESOURCES}
+  COMMAND ${CMAKE_RC_COMPILER} -O coff -i ${CMAKE_BINARY_DIR}/vandorisema.rc -o ${VAND_RESOURCES}
+  DEPENDS ${CMAKE_BINARY_DIR}/vandorisema.rc ${VAND_MANIFEST} ${VAND_ICO}
+  COMMENT "The program's resources"
+  VERBATIM)
+
+add_executable(vandorisema ${CMAKE_SOURCE_DIR}/src/windows_main.cpp ${VAND_RESOURCES})
 vand_rooms_checked_before(vandorisema)
 target_link_libraries(vandorisema PRIVATE vandorisema_core)
 set(VAND_WIN_STATIC -static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
+# Windows 7 is the oldest Windows the program's calls are there on.
+set(VAND_WIN_SUBSYSTEM -Wl,--major-subsystem-version,6,--minor-subsystem-version,1
+    -Wl,--major-os-version,6,--minor-os-version,1)
 # wmain: the arguments as UTF-16.
-target_link_options(vandorisema PRIVATE ${VAND_WIN_STATIC} -municode -s)
+target_link_options(vandorisema PRIVATE ${VAND_WIN_STATIC} ${VAND_WIN_SUBSYSTEM} -municode -s)
 
 # The portable zip and the installer, from what the build made and the shipped data.
 set(VAND_WIN_STAGE ${CMAKE_BINARY_DIR}/stage/Vandorisema)
@@ -74,5 +113,8 @@ file(GLOB VAND_WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*_t
      ${CMAKE_SOURCE_DIR}/tests/calc/*.cpp)
 add_executable(vandorisema_win_tests ${VAND_WIN_TESTS})
 target_include_directories(vandorisema_win_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(vandorisema_win_tests PRIVATE vandorisema_core gtest gmock gtest_main)
+# The tests read the built program's resources (version.dll for its version information).
+target_link_libraries(vandorisema_win_tests PRIVATE vandorisema_core gtest gmock gtest_main version)
 target_link_options(vandorisema_win_tests PRIVATE ${VAND_WIN_STATIC})
+target_compile_definitions(vandorisema_win_tests PRIVATE VAND_PROJECT_VERSION="${PROJECT_VERSION}")
+add_dependencies(vandorisema_win_tests vandorisema)

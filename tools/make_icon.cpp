@@ -17,15 +17,11 @@
 #include <string>
 
 #include "core/closing_figure.h"
+#include "icon_drawing.h"
 
 namespace {
 
-// The figure on the 320 x 200 screen: column 2X + 60, row 150 - 2Y, so it spans
-// columns 75 to 232 and rows 87.5 to 130. The icon shows that stretch of the black
-// screen, square, with the figure centred and a margin around it.
-constexpr double kSize = 256.0;
-constexpr double kMargin = 20.0;
-constexpr double kLeft = 75.0, kRight = 232.0, kTop = 87.5, kBottom = 130.0;
+using namespace vand::icon;
 
 std::string Number(double v) {
   char text[32];
@@ -34,26 +30,6 @@ std::string Number(double v) {
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
   return s;
-}
-
-// The figure's points in the 256 x 256 picture.
-std::vector<std::pair<double, double>> IconPoints() {
-  const double scale = (kSize - 2 * kMargin) / (kRight - kLeft);
-  const double offsetY = (kSize - (kBottom - kTop) * scale) / 2;
-  std::vector<std::pair<double, double>> points;
-  for (int i = 0; i < vand::kClosingFigurePoints; ++i) {
-    const double column = 2.0 * vand::kClosingFigureX[i] + 60.0;
-    const double row = 150.0 - 2.0 * vand::kClosingFigureY[i];
-    points.emplace_back(kMargin + (column - kLeft) * scale, offsetY + (row - kTop) * scale);
-  }
-  return points;
-}
-
-double DistanceToSegment(double px, double py, std::pair<double, double> a, std::pair<double, double> b) {
-  const double dx = b.first - a.first, dy = b.second - a.second;
-  const double length = dx * dx + dy * dy;
-  const double t = length > 0 ? std::clamp(((px - a.first) * dx + (py - a.second) * dy) / length, 0.0, 1.0) : 0.0;
-  return std::hypot(px - (a.first + t * dx), py - (a.second + t * dy));
 }
 
 // The SVG drawn again in pixels, ARGB: the rounded black square, the line in magenta,
@@ -70,9 +46,7 @@ bool WriteWindowIcon(const char* path) {
     out << "   ";
     for (int x = 0; x < kPixels; ++x) {
       const double px = (x + 0.5) * kStep, py = (y + 0.5) * kStep;
-      // Inside the square of the SVG (8 to 248, corners of radius 28)?
-      const double cx = std::clamp(px, 36.0, 220.0), cy = std::clamp(py, 36.0, 220.0);
-      const bool inside = px >= 8 && px <= 248 && py >= 8 && py <= 248 && std::hypot(px - cx, py - cy) <= 28;
+      const bool inside = InsideSquare(px, py);
       double nearest = 1e9;
       for (std::size_t i = 1; i < points.size(); ++i)
         nearest = std::min(nearest, DistanceToSegment(px, py, points[i - 1], points[i]));
