@@ -23,7 +23,7 @@
 #include "platform/posix/process_start.h"
 #include "platform/environment.h"
 #include "platform/posix/terminal_signals.h"
-#include "platform/printer.h"
+#include "platform/posix/lp_printer.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace {

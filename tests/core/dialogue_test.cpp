@@ -13,7 +13,7 @@
 #include "core/startup.h"
 #include "text/cp866.h"
 #include "platform/files.h"
-#include "platform/printer.h"
+#include "platform/posix/lp_printer.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/stand_in_lp.h"

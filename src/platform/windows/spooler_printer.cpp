@@ -4,7 +4,6 @@
 #include <winspool.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -119,11 +118,6 @@ void DeleteJob(const std::wstring& printerName, DWORD job) {
 constexpr int kLookEveryMs = 10;
 
 }  // namespace
-
-PrintMode PrintModeFromEnvironment() {
-  const char* value = std::getenv("VANDORISEMA_PRINT");
-  return value != nullptr && std::string_view(value) == "raw" ? PrintMode::Raw : PrintMode::Text;
-}
 
 std::wstring SheetLine(std::string_view cp866Line) {
   std::wstring out;

@@ -1,4 +1,4 @@
-#include "platform/printer.h"
+#include "platform/posix/lp_printer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/environment.h"
 #include "platform/terminal.h"
 #include "text/cp866.h"
 
@@ -250,10 +249,6 @@ std::string LpReasonOf(std::string_view said) {
     shown = shown.substr(0, cut == shown.npos || cut == 0 ? kReasonWidth - 3 : cut) + "...";
   }
   return shown;
-}
-
-PrintMode PrintModeFromEnvironment() {
-  return EnvironmentValue("VANDORISEMA_PRINT") == "raw" ? PrintMode::Raw : PrintMode::Text;
 }
 
 LpJob MakeLpJob(PrintMode mode, std::string_view title, std::string_view sheet) {

@@ -1,4 +1,4 @@
-#include "platform/printer.h"
+#include "platform/posix/lp_printer.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

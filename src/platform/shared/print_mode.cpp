@@ -1,0 +1,10 @@
+#include "platform/environment.h"
+#include "platform/printer.h"
+
+namespace vand {
+
+PrintMode PrintModeFromEnvironment() {
+  return EnvironmentValue("VANDORISEMA_PRINT") == "raw" ? PrintMode::Raw : PrintMode::Text;
+}
+
+}  // namespace vand
