@@ -53,7 +53,10 @@ function(vand_room name)
     target_link_libraries(vand_${name}_headers PRIVATE vand_${name})
     set_property(GLOBAL APPEND PROPERTY VAND_ROOM_HEADER_CHECKS vand_${name}_headers)
   endif()
-  set_property(GLOBAL APPEND PROPERTY VAND_ROOM_LIBRARIES vand_${name})
+  if(sources)
+    # The rooms with code of their own, for the link order and the compile options.
+    set_property(GLOBAL APPEND PROPERTY VAND_ROOM_LIBRARIES vand_${name})
+  endif()
 endfunction()
 
 # The rooms above the machine, the same on every machine: calc is pure and stands on the

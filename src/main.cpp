@@ -21,7 +21,7 @@
 #include "platform/data_lookup.h"
 #include "platform/posix/desktop_start.h"
 #include "platform/posix/process_start.h"
-#include "platform/environment.h"
+#include "platform/shared/environment.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/posix/lp_printer.h"
 #include "platform/sdl/sdl_window.h"

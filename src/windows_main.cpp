@@ -13,7 +13,7 @@
 #include "core/command_line.h"
 #include "core/entry.h"
 #include "platform/clock.h"
-#include "platform/environment.h"
+#include "platform/shared/environment.h"
 #include "platform/windows/console_terminal.h"
 #include "platform/windows/spooler_printer.h"
 #include "platform/windows/utf8_streams.h"

@@ -10,9 +10,6 @@
 
 namespace vand {
 
-// What the environment and /proc/self/exe hold for the lookup.
-DataEnvironment ReadDataEnvironment();
-
 struct DataFiles {
   // The places after the working directory; none in tests, which work in their own.
   std::vector<std::string> directories;

@@ -18,6 +18,10 @@ struct DataEnvironment {
   std::optional<std::string> executable;  // the program's own path, when it can be told
 };
 
+// What this machine's environment and its own path hold for the lookup (each machine
+// reads its own).
+DataEnvironment ReadDataEnvironment();
+
 // The directories after the working directory, in the order they are tried. Relative
 // entries are left out (they would depend on the working directory again), as are
 // empty ones; a place named twice is tried once.

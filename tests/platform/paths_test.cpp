@@ -1,6 +1,6 @@
 // The parts of a path: what the file layer replaces and where the data places point.
 
-#include "platform/paths.h"
+#include "platform/shared/paths.h"
 
 #include <gtest/gtest.h>
 

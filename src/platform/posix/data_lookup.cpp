@@ -1,10 +1,11 @@
 #include "platform/data_lookup.h"
+#include "platform/data_places.h"
 
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/environment.h"
+#include "platform/shared/environment.h"
 
 namespace vand {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/paths.h"
+#include "platform/shared/paths.h"
 #include "platform/shared/save_policy.h"
 #include "platform/terminal.h"
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <exception>
 
-#include "platform/stop_signal.h"
+#include "platform/shared/stop_signal.h"
 
 namespace vand {
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/before_write_hook.h"
+#include "platform/shared/before_write_hook.h"
 #include "platform/files.h"
 
 namespace vand::sys {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/braille.h"
+#include "platform/shared/braille.h"
 #include "text/cp866.h"
 #include "platform/terminal/key_decoding.h"
 #include "platform/terminal/screen_writer.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/braille.h"
+#include "platform/shared/braille.h"
 #include "text/cp866.h"
 
 namespace vand::win {

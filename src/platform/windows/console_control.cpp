@@ -3,7 +3,7 @@
 #include <atomic>
 #include <csignal>
 
-#include "platform/stop_signal.h"
+#include "platform/shared/stop_signal.h"
 
 namespace vand::win {
 

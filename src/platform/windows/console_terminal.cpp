@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/stop_signal.h"
+#include "platform/shared/stop_signal.h"
 #include "platform/windows/console_cells.h"
 #include "platform/windows/console_control.h"
 #include "platform/windows/console_keys.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/data_lookup.h"
+#include "platform/data_places.h"
 #include "platform/windows/wide_names.h"
 #include "platform/windows/windows_places.h"
 

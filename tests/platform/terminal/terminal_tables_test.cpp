@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/braille.h"
+#include "platform/shared/braille.h"
 #include "platform/terminal/colour_plan.h"
 #include "platform/terminal/key_decoding.h"
 

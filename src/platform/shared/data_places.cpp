@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/paths.h"
+#include "platform/shared/paths.h"
 
 namespace vand {
 

@@ -1,4 +1,4 @@
-#include "platform/before_write_hook.h"
+#include "platform/shared/before_write_hook.h"
 
 #include <functional>
 #include <utility>

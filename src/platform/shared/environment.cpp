@@ -1,4 +1,4 @@
-#include "platform/environment.h"
+#include "platform/shared/environment.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/braille.h"
+#include "platform/shared/braille.h"
 
 #include "text/vga_palette.h"
 

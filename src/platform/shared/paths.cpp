@@ -1,4 +1,4 @@
-#include "platform/paths.h"
+#include "platform/shared/paths.h"
 
 namespace vand {
 

@@ -1,4 +1,4 @@
-#include "platform/stop_signal.h"
+#include "platform/shared/stop_signal.h"
 
 #include <atomic>
 
