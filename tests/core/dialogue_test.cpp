@@ -106,11 +106,15 @@ TEST_F(Scenario, AConsultationForEachIonIsShownAndSaved) {
     std::vector<std::string> cautions;  // the lines under the sheet's frame, UTF-8
   };
   const Case cases[] = {
-      {1, "3.5", "sheet_potassium.txt", " ║  Дефицит иона в оpганизме               :   14.0 мл.", "  49.0", {}},
+      {1, "3.5", "sheet_potassium.txt", " ║  Дефицит иона в оpганизме               :   14.0 мл.", "  49.0",
+       {"ОСТОРОЖНО:", "Калий в норме (3.5-5.0): дефицита нет, вводить только потребность 35.0 мл",
+        "KCl только разведенным: от 1225 мл в вену (102.0 мл/ч, 12 ч), от 613 мл в ЦВК"}},
+      // sheet_sodium.txt, the sheet the other tests save, carries its caution block already.
       {2, "130", "sheet_sodium.txt", " ║  Дефицит иона в оpганизме               :  126.0 мл.", " 146.5", {}},
-      {3, "", "sheet_calcium.txt", " ║  Дефицит иона в оpганизме               :  не pасчитывался.", "   5.8", {}},
+      {3, "", "sheet_calcium.txt", " ║  Дефицит иона в оpганизме               :  не pасчитывался.", "   5.8",
+       {"ОСТОРОЖНО:", "Кальций 5.3 ммоль = 11.5 мл 10% CaCl2·6H2O или 7.7 мл 10% CaCl2·2H2O"}},
       {4, "3", "sheet_magnesium.txt", " ║  Дефицит иона в оpганизме               :   -1.8 мл.", "  -0.1",
-       {"ОСТОРОЖНО:", "Суммарная доза не больше 0: это не доза, вводить нечего"}},
+       {"ОСТОРОЖНО:", "Магний выше нормы (>1.0 ммоль/л): раствор магния не вводить"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);

@@ -39,12 +39,13 @@ void Play(PtySession& pty, const TempDir& dir, const ConsultationKeys& keys) {
 
 TEST(CautionsE2e, EachRuleShowsItsLinesAndTheOutputListGoesOverThem) {
   const CautionCase cases[] = {
-      {"sodium rise", "70", "24", {Key::Down}, "110", {"Натрий: подъем на "}},
-      {"potassium rate", "70", "1", {}, "3", {"Калий: "}},
-      {"above normal", "70", "24", {Key::Down, Key::Down}, "3", {"Кальций выше нормы (2.6 ммоль/л)"}},
-      {"magnesium normal", "70", "24", {Key::Down, Key::Down, Key::Down}, "0,85", {"Магний в норме"}},
-      {"calcium ionised", "70", "24", {Key::Down, Key::Down}, "1.1", {"Уровень 2.5 ммоль/л - общий кальций"}},
-      {"no dose", "70", "24", {Key::Down}, "250", {"Суммарная доза не больше 0"}},
+      {"sodium rise", "70", "24", {Key::Down}, "110", {"Натрий: +15.2 ммоль/л за 24 ч", "Натрий растет на "}},
+      {"potassium rate", "70", "1", {}, "3", {"Калий: 23.9 ммоль/ч", "KCl только разведенным"}},
+      {"above normal", "70", "24", {Key::Down, Key::Down}, "3", {"Кальций выше нормы (>2.6 ммоль/л)"}},
+      {"magnesium normal", "70", "24", {Key::Down, Key::Down, Key::Down}, "0,85", {"Магний в норме", "Магний 19.0"}},
+      {"calcium low", "70", "24", {Key::Down, Key::Down}, "1.1", {"Кальций 1.1 (<1.8)", "Кальций 20.2"}},
+      {"implausible", "70", "24", {Key::Down}, "250", {"Натрий 250 ммоль/л вне", "Натрий выше нормы"}},
+      {"no dose", "70", "1", {}, "5", {"Суммарная доза не больше 0", "Калий в норме"}},
   };
   for (const CautionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,11 +76,13 @@ TEST(CautionsE2e, EachRuleShowsItsLinesAndTheOutputListGoesOverThem) {
 TEST(CautionsE2e, WithoutARuleTheRowsStayBlankAndACommaMassIsRead) {
   TempDir dir;
   PtySession pty;
-  ConsultationKeys keys;  // sodium 130 at 70 kg over 12 h: no rule holds
+  ConsultationKeys keys;  // sodium 132 at 70 kg over 12 h: no rule holds
   keys.mass = "70,0";
+  keys.concentration = "132";
   Play(pty, dir, keys);
   if (HasFatalFailure()) return;
-  EXPECT_TRUE(ShowsSodiumResults(pty)) << pty.ScreenText();
+  EXPECT_EQ(CellsText(pty, 7, 46, 50), " 70.0") << pty.ScreenText();
+  EXPECT_EQ(CellsText(pty, 17, 50, 59), " 129.7 мл.") << pty.ScreenText();
   for (int row = 21; row <= 24; ++row) {
     EXPECT_EQ(pty.RowText(row).find_first_not_of(' '), std::string::npos) << row;
     EXPECT_FALSE(WhiteOnRed(pty, row, 2));

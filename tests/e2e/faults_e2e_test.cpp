@@ -283,7 +283,7 @@ TEST_F(FaultsE2e, ASaveThatFailsLeavesTheFileBeforeItIntact) {
   SaveAs("res.txt");
   ASSERT_TRUE(pty().WaitFor([&](const PtySession&) { return fs::exists(dir / "res.txt"); }, kWait));
   const std::string first = dir.Read("res.txt");
-  ASSERT_EQ(first.size(), 1080u);
+  ASSERT_EQ(first.size(), 1159u);
 
   Start({"/bin/sh", "-c", "ulimit -f 1; exec \"$0\"", VAND_BINARY});
   SaveAs("res.txt");
@@ -308,7 +308,7 @@ TEST_F(FaultsE2e, AfterAFailedSaveTheSameSheetGoesUnderAnotherName) {
   ASSERT_TRUE(pty().WaitFor([&](const PtySession&) { return fs::exists(dir / "second.txt"); }, kWait));
   Expect("Для какого иона pасчет?");  // the save ends the output step as usual
   EXPECT_EQ(dir.Read("second.txt"), dir.Read("first.txt"));
-  EXPECT_EQ(dir.Read("first.txt").size(), 1080u);
+  EXPECT_EQ(dir.Read("first.txt").size(), 1159u);
 }
 
 // The norms, the help and the crash report are refused as save names, whatever name

@@ -65,8 +65,9 @@ TEST(ShowResults, BoxWithConcentration) {
   Shown s;
   Show(s, SodiumWithConcentration());
   ExpectBox(s.m.console, FixtureLines("screen_with_concentration.txt"));
-  // Sodium above its reference gives a total below zero: the caution stands beside the box.
-  ExpectColoursAndSurroundings(s.m.console, {"Суммарная доза не больше 0: это не доза, вводить нечего"});
+  // Sodium above its normal range: the caution stands beside the box.
+  ExpectColoursAndSurroundings(s.m.console,
+                               {"Натрий выше нормы (>145 ммоль/л): 10% NaCl противопоказан; дефицит воды 1.6 л"});
   // The box was on the terminal while the key was awaited, and the key ended the wait.
   EXPECT_EQ(s.term.lastText, s.m.console.Page(0));
   EXPECT_TRUE(s.term.ScriptDone());
@@ -76,18 +77,20 @@ TEST(ShowResults, BoxWithoutConcentration) {
   Shown s;
   Show(s, PotassiumWithoutConcentration());
   ExpectBox(s.m.console, FixtureLines("screen_without_concentration.txt"));
-  ExpectColoursAndSurroundings(s.m.console);  // no rule holds: the screen as it always was
+  ExpectColoursAndSurroundings(s.m.console, {"KCl только разведенным: от 2 мл в вену (1.6 мл/ч, 1 ч), от 1 мл в ЦВК"});
 }
 
 TEST(ShowResults, CautionsUnderTheBoxInTheirOrder) {
   Consultation c;
-  c.input = {13, 70, 1, kIonPotassium, 5.5f};
+  c.input = {13, 70, 1, kIonPotassium, 2.0f};
   c.norms.At(kIonPotassium, 13) = 24.0f;  // 70 mmol/h
   c.result = ComputeDose(c.input, c.norms);
   Shown s;
   Show(s, c);
-  ExpectColoursAndSurroundings(s.m.console, {"Калий: 70.0 ммоль/ч (>10 ммоль/ч); вводить не менее 7.0 ч",
-                                             "Калий выше нормы (5.0 ммоль/л): введение раствора не показано"});
+  ExpectColoursAndSurroundings(s.m.console,
+                               {"Калий: 70.0 ммоль/ч (>10): вводить не менее 7 ч, только разведенным",
+                                "Калий 2.0 ммоль/л (<2.5): непрерывный мониторинг ЭКГ; проверить, восполнить Mg",
+                                "KCl только разведенным: от 1750 мл в вену (250.0 мл/ч, 7 ч), от 875 мл в ЦВК"});
   EXPECT_EQ(RowText(s.m.console, 17, 50, 55), "  70.0");  // the total still shown as computed
 }
 

@@ -120,10 +120,11 @@ TEST(ResultsSheet, CautionsFollowTheFrameInTheSheetsOwnLineEnds) {
             std::string("ОСТОРОЖНО:\r\nПервая\r\nВторая: 1.5 мл\r\n"_cp));
 
   // No rule holds: the sheet that goes out is the frame, byte for byte.
-  const Consultation none = PotassiumWithoutConcentration();
+  Consultation none = PotassiumWithoutConcentration();
+  none.input.ion = kIonSodium;
   ASSERT_TRUE(CautionsFor(none.input, none.result).empty());
   EXPECT_EQ(ResultsSheetWithCautions(none.norms, none.input, none.result),
-            FixtureBytes("sheet_without_concentration.txt"));
+            ResultsSheetText(none.norms, none.input, none.result));
   // A rule holds: the frame unchanged, then the block of the consultation's cautions.
   const Consultation some = SodiumWithConcentration();
   const std::vector<Caution> cautions = CautionsFor(some.input, some.result);

@@ -99,7 +99,7 @@ TEST_F(PrintQueueE2e, APdfQueuePrintsTheSheetInCyrillicWithItsFrame) {
   // Queued: the program is back at the ion list, no explanation in between.
   Expect("Для какого иона pасчет?");
   EXPECT_FALSE(pty.Find("Device")) << pty.ScreenText();
-  ASSERT_EQ(SheetLines(SodiumSheet()).size(), 15u);
+  ASSERT_EQ(SheetLines(SodiumSheet()).size(), 17u);
   ExpectPdfShows(SodiumSheet(), "Вандорисема: Натpий");
 }
 
@@ -111,7 +111,8 @@ TEST_F(PrintQueueE2e, APdfQueuePrintsTheCautionsUnderTheSheet) {
   ASSERT_NO_FATAL_FAILURE(PrintOneConsultation(KeysOf(sodiumRise)));
   Expect("Для какого иона pасчет?");
   const std::vector<std::string> block = {
-      "ОСТОРОЖНО:", "Натрий: подъем на 15.2 ммоль/л за сутки (>10); за 24 ч до 220.1 мл"};
+      "ОСТОРОЖНО:", "Натрий: +15.2 ммоль/л за 24 ч (>10): не более 220 мл/сут, при риске ОДС 175",
+      "Натрий растет на 0.63 ммоль/л в час (>0.5): вводить не менее 31 ч"};
   ExpectPdfShows(FrameOf(sodiumRise) + LinesOf(block, false), "Вандорисема: Натpий");
 }
 
