@@ -153,11 +153,12 @@ bool Save(ProgramState& m, const std::string& sheet, const AccessoryKeyHandler& 
       continue;
     }
     if (IsKey(answer, kF10Marker)) return true;
-    // The name was typed in CP866; the file system speaks UTF-8.
-    const std::string name = Cp866ToUtf8(answer);
-    // The norms, the help and the crash report are no place for a sheet, whatever the
-    // name that reaches them.
-    if (answer.empty() || answer.size() > kMaxFileNameLength || IsOwnFile(name, own)) {
+    // The name was typed in CP866; the machine spells it as its file system does. One
+    // that its character set cannot spell is wrong, as are the norms, the help and the
+    // crash report, whatever the name that reaches them.
+    const std::optional<std::string> typed = sys::TypedFileName(answer);
+    const std::string name = typed.value_or(std::string());
+    if (answer.empty() || answer.size() > kMaxFileNameLength || !typed || IsOwnFile(name, own)) {
       WrongInputAlert(m);
       c.CopyPage(2, 0);
       continue;

@@ -1,6 +1,6 @@
 // A terminal set up for the KOI8-R locale, which takes every byte as one KOI8-R character:
 // the program draws its lists and frames in KOI8-R, and a Cyrillic name typed in KOI8-R
-// reaches the file-name prompt and the disk as the same letters.
+// reaches the file-name prompt and the disk as the same letters, in KOI8-R.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/files.h"
 #include "support/consultation_keys.h"
+#include "text/cp866.h"
 #include "support/fixtures.h"
 #include "support/processes.h"
 #include "support/program_end.h"
@@ -76,7 +78,9 @@ TEST(CyrillicLocaleE2e, Koi8rScreenAndKeysRoundTrip) {
   ASSERT_TRUE(Shows(pty, "Введите название файла? отчет.txt"));
   pty.Send("\r");
   ASSERT_TRUE(Shows(pty, "Для какого иона pасчет?"));
-  EXPECT_EQ(dir.Read("отчет.txt"), FixtureBytes("core", "sheet_sodium.txt"));
+  // On disk the name is in KOI8-R too, as every program of the locale writes it.
+  EXPECT_EQ(dir.Read(ToKoi8r("отчет.txt")), FixtureBytes("core", "sheet_sodium.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "отчет.txt"));
 
   // The closing drawing has no braille here: its cells are the blocks of their lit halves.
   ASSERT_TRUE(pty.WaitForQuiet(150ms));
@@ -86,6 +90,35 @@ TEST(CyrillicLocaleE2e, Koi8rScreenAndKeysRoundTrip) {
   ASSERT_TRUE(pty.WaitForQuiet(300ms));
   pty.Send("q");
   EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(0), 5s));
+}
+
+// A name typed on the screen reaches the file system in the set of the user's locale; one
+// that the set cannot spell is no name there.
+TEST(CyrillicLocaleE2e, ATypedNameIsSpeltInTheLocalesSet) {
+  TempDir locales;
+  const auto koi8rMissing = MakeLocale(locales, "ru_RU.KOI8-R", "ru_RU", "KOI8-R");
+  const auto latin1Missing = MakeLocale(locales, "de_DE.ISO-8859-1", "de_DE", "ISO-8859-1");
+  if (koi8rMissing || latin1Missing) GTEST_SKIP() << koi8rMissing.value_or("") << latin1Missing.value_or("");
+  const std::string cyrillic("отчет.txt"_cp), plain("res.txt"_cp);
+  const struct {
+    const char* locale;
+    std::optional<std::string> cyrillic, plain;
+  } cases[] = {
+      {"C.UTF-8", "отчет.txt", "res.txt"},
+      {"ru_RU.KOI8-R", ToKoi8r("отчет.txt"), "res.txt"},
+      {"de_DE.ISO-8859-1", std::nullopt, "res.txt"},
+      {"C", "отчет.txt", "res.txt"},  // a locale that names no set: UTF-8, as the screen
+      {"xx_XX.NOWHERE", "отчет.txt", "res.txt"},
+  };
+  ::setenv("LOCPATH", locales.Path().c_str(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ::setenv("LC_ALL", c.locale, 1);
+    EXPECT_EQ(sys::TypedFileName(cyrillic), c.cyrillic);
+    EXPECT_EQ(sys::TypedFileName(plain), c.plain);
+  }
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LOCPATH");
 }
 
 // The C locale and a set without Cyrillic keep the screen in UTF-8.

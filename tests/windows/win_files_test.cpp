@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ constexpr std::string_view kOld = "old content\r\n";
 struct SaveTarget {
   const char* what;
   void (*prepare)(const WinTempDir&);
-  std::string name;  // CP866
+  std::string name;  // UTF-8
   int row;           // 0: saved
   std::string after; // what the name then holds (UTF-8 path below the folder), "" when nothing
 };
@@ -52,7 +53,7 @@ TEST_P(WindowsSave, GivesItsRowAndKeepsWhatWasThere) {
   const int err = sys::ReplaceFile(t.name, kSheet);
   EXPECT_EQ(err == 0 ? 0 : ErrorNumberForErrno(err, true), t.row) << "error " << err;
   if (t.row == 0) {
-    EXPECT_EQ(WinTempDir::Read(std::filesystem::u8path(Cp866ToUtf8(t.name))), kSheet);
+    EXPECT_EQ(WinTempDir::Read(std::filesystem::u8path(t.name)), kSheet);
     // No temporary file is left beside it.
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path())) files += e.is_regular_file();
@@ -71,8 +72,45 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveTarget{"a folder", Folder, "folder", 75, ""},
                       SaveTarget{"the null device", Nothing, "NUL", 54, ""},
                       SaveTarget{"the null device in a folder", Folder, "folder\\nul", 54, ""},
-                      SaveTarget{"twelve CP866 letters", Nothing, std::string("Результатыфа"_cp), 0, ""}),
+                      SaveTarget{"twelve Cyrillic letters", Nothing, "Результатыфа", 0, ""},
+                      // Names no CP866 screen can show are still the file system's own.
+                      SaveTarget{"a Ukrainian name", Nothing, "Віктор.txt", 0, ""},
+                      SaveTarget{"a French name", Nothing, "Médecin.txt", 0, ""},
+                      SaveTarget{"a Chinese name", Nothing, "測試.txt", 0, ""}),
     [](const auto& info) { return "t" + std::to_string(info.index); });
+
+// The one name the folder holds, as Windows spells it.
+std::wstring OnlyName(const std::filesystem::path& dir) {
+  WIN32_FIND_DATAW found{};
+  std::wstring name;
+  HANDLE search = FindFirstFileW((dir / L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return L"(nothing)";
+  do {
+    const std::wstring n = found.cFileName;
+    if (n == L"." || n == L"..") continue;
+    name = name.empty() ? n : L"(more than one)";
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return name;
+}
+
+// A name typed on the screen in CP866 is saved under the same letters.
+TEST(WindowsSave, ATypedCyrillicNameIsTheFilesName) {
+  const struct {
+    std::string typed;
+    std::wstring stored;
+  } names[] = {{std::string("лист.txt"_cp), L"лист.txt"},
+               {std::string("Отчет-№1.txt"_cp), L"Отчет-№1.txt"},
+               {std::string("ЁЖИКёжик.ЯЮЭ"_cp), L"ЁЖИКёжик.ЯЮЭ"}};
+  for (const auto& n : names) {
+    WinTempDir dir;
+    const std::optional<std::string> name = sys::TypedFileName(n.typed);
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(SaveSheetAs(*name, kSheet, {}));
+    EXPECT_EQ(OnlyName(dir.Path()), n.stored);
+    EXPECT_EQ(WinTempDir::Read(dir.Path() / n.stored), kSheet);
+  }
+}
 
 TEST(WindowsSave, HardLinkedFileIsWrittenInPlaceSoEveryNameSeesTheSheet) {
   WinTempDir dir;
@@ -204,6 +242,32 @@ TEST(WindowsErrors, EveryWin32ErrorIsARowOfTheTable) {
   for (const Mapping& m : table)
     EXPECT_EQ(ErrorNumberForErrno(win::ErrnoForWin32(m.win32), m.creating), m.row) << "Win32 error " << m.win32;
   EXPECT_EQ(win::ErrnoForWin32(ERROR_SUCCESS), 0);
+}
+
+}  // namespace
+}  // namespace vand::test
+
+namespace vand::test {
+namespace {
+
+// A data place whose path holds letters no CP866 screen can show is found all the same.
+TEST(WindowsDataPlaces, APathOutsideTheScreensCodePageIsFound) {
+  for (const wchar_t* folder : {L"Віктор", L"Médecin", L"測試"}) {
+    WinTempDir dir;
+    const std::filesystem::path appData = dir.Path() / folder;
+    std::filesystem::create_directories(appData / L"Vandorisema");
+    WinTempDir::Write(appData / L"Vandorisema" / L"baza.dat", "norms");
+    std::filesystem::create_directory(dir.Path() / L"work");
+    std::filesystem::current_path(dir.Path() / L"work");
+    wchar_t old[32768];
+    const DWORD had = GetEnvironmentVariableW(L"APPDATA", old, 32768);
+    SetEnvironmentVariableW(L"APPDATA", appData.c_str());
+    const std::string path = SystemDataFiles().PathOf(kNormsFileName);
+    SetEnvironmentVariableW(L"APPDATA", had ? old : nullptr);
+    EXPECT_EQ(std::filesystem::u8path(path), appData / L"Vandorisema" / L"baza.dat");
+    sys::FileHandle file;
+    EXPECT_EQ(sys::OpenForReading(path, file), 0);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -17,6 +20,7 @@
 #include "platform/shared/paths.h"
 #include "platform/shared/save_policy.h"
 #include "platform/terminal.h"
+#include "text/cp866.h"
 
 namespace vand::sys {
 
@@ -423,6 +427,43 @@ class PosixSaveMachine final : public SaveMachine {
 SaveMachine& MachineSaveFiles() {
   static PosixSaveMachine machine;
   return machine;
+}
+
+namespace {
+
+// The character set of the user's locale, as the environment names it (the process's own
+// locale may have been changed for the screen); none for UTF-8, for the plain C locale and
+// for a locale that is not there.
+std::optional<std::string> LocaleCharacterSet() {
+  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return std::nullopt;
+  const std::string set = ::nl_langinfo_l(CODESET, locale);
+  ::freelocale(locale);
+  if (set == "UTF-8" || set == "ANSI_X3.4-1968") return std::nullopt;
+  return set;
+}
+
+std::optional<std::string> Converted(const std::string& utf8, const std::string& set) {
+  const iconv_t cd = ::iconv_open(set.c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return utf8;  // a set iconv does not know: as the screen, UTF-8
+  std::string in = utf8;
+  std::string out(utf8.size() * 4 + 4, '\0');
+  char* from = in.data();
+  char* to = out.data();
+  std::size_t fromLeft = in.size(), toLeft = out.size();
+  const std::size_t done = ::iconv(cd, &from, &fromLeft, &to, &toLeft);
+  ::iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1) || done > 0) return std::nullopt;  // a character the set lacks
+  out.resize(out.size() - toLeft);
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> TypedFileName(std::string_view cp866) {
+  const std::string utf8 = Cp866TextToUtf8(cp866);
+  const std::optional<std::string> set = LocaleCharacterSet();
+  return set ? Converted(utf8, *set) : utf8;
 }
 
 int ProcessId() { return static_cast<int>(::getpid()); }

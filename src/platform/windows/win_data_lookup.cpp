@@ -16,14 +16,14 @@ std::optional<std::string> Variable(const wchar_t* name) {
   std::vector<wchar_t> buffer(32768);
   const DWORD n = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
   if (n == 0 || n >= buffer.size()) return std::nullopt;
-  return win::Cp866Name(std::wstring_view(buffer.data(), n));
+  return win::Utf8Name(std::wstring_view(buffer.data(), n));
 }
 
 std::optional<std::string> OwnExecutable() {
   std::vector<wchar_t> buffer(32768);
   const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
   if (n == 0 || n >= buffer.size()) return std::nullopt;
-  return win::Cp866Name(std::wstring_view(buffer.data(), n));
+  return win::Utf8Name(std::wstring_view(buffer.data(), n));
 }
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(win::WideName(path).c_str()); }

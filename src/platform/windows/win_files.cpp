@@ -18,6 +18,7 @@
 #include "platform/terminal.h"
 #include "platform/windows/win_errors.h"
 #include "platform/windows/wide_names.h"
+#include "text/cp866.h"
 
 namespace vand::sys {
 
@@ -273,7 +274,7 @@ class WinFolder final : public SaveFolder {
     HANDLE search = FindFirstFileW((path_ + L"*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return LastError();
     do {
-      if (const std::optional<std::string> name = win::Cp866Name(found.cFileName)) names.push_back(*name);
+      names.push_back(win::Utf8Name(found.cFileName));
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return 0;
@@ -366,9 +367,7 @@ class WinSaveMachine final : public SaveMachine {
     // A device has no folder: it is no file to keep a sheet in.
     if (!IsDisk(target)) return kWrongFileKind;
     std::wstring dir = DirectoryPart(target);
-    const std::optional<std::string> base = win::Cp866Name(BaseOf(target));
-    if (!base) return EINVAL;
-    name = *base;
+    name = win::Utf8Name(BaseOf(target));
     HANDLE held = CreateFileW(dir.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (held == INVALID_HANDLE_VALUE) return LastError();
@@ -483,6 +482,8 @@ SaveMachine& MachineSaveFiles() {
   static WinSaveMachine machine;
   return machine;
 }
+
+std::optional<std::string> TypedFileName(std::string_view cp866) { return Cp866TextToUtf8(cp866); }
 
 int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
 

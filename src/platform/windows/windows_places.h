@@ -11,7 +11,7 @@
 namespace vand::win {
 
 struct WindowsPlaces {
-  std::optional<std::string> appData;      // CP866, nullopt when unset or not expressible
+  std::optional<std::string> appData;      // UTF-8, nullopt when unset
   std::optional<std::string> programData;
   std::optional<std::string> executable;   // the program's own path
 };

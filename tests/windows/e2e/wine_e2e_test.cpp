@@ -8,10 +8,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support/consultation_keys.h"
 #include "support/fixtures.h"
@@ -151,6 +153,52 @@ TEST_F(WineE2e, ArgumentsAreReadAsTypedAndRefusedAsOnLinux) {
     EXPECT_EQ(std::pair(status, err), run("'" VAND_BINARY "'", arguments)) << arguments;
   }
   EXPECT_NE(run("'" VAND_WINE "' '" VAND_WINDOWS_EXE "'", "--вздор").second.find("'--вздор'"), std::string::npos);
+}
+
+// A name typed in Cyrillic is the file's name, in a working folder whose name the
+// screen's code page cannot spell.
+TEST_F(WineE2e, ACyrillicNameTypedIsSavedUnderTheSameLetters) {
+  const std::filesystem::path work = dir.Path() / "測試";
+  std::filesystem::create_directory(work);
+  dir.CopyData("baza.dat", "測試");
+  pty.Start({VAND_WINE, VAND_WINDOWS_EXE}, work, 25, 80,
+            DefaultTerminalEnvironment({"WINEPREFIX=" VAND_WINEPREFIX, "WINEDEBUG=-all"}));
+  keys.fileName = "лист.txt";
+  ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::FileName));
+  pty.Send(keys.fileName);
+  Expect("Введите название файла? лист.txt");
+  pty.Send("\r");
+  Expect("Для какого иона pасчет?");
+  EXPECT_EQ(ReadFile(work / "лист.txt"), FixtureBytes("core", "sheet_sodium.txt"));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(work)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"baza.dat", "лист.txt"}));
+}
+
+// The portable program unpacked into a folder whose name the screen's code page cannot
+// spell, started from another such folder, finds the norms beside itself.
+TEST_F(WineE2e, TheProgramInAFolderOutsideTheCodePageFindsItsData) {
+  const auto dose = [](const std::string& program, const std::filesystem::path& from) {
+    const std::string command = "cd '" + from.string() + "' && WINEPREFIX='" VAND_WINEPREFIX "' WINEDEBUG=-all " +
+                                program + " --dose 14 70 1 K 3,0 >out.txt 2>err.txt </dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << ReadFile(from / "err.txt");
+    std::string out = ReadFile(from / "out.txt");
+    std::erase(out, '\r');
+    return out;
+  };
+  const std::string onLinux = dose("'" VAND_BINARY "'", dir.Path());
+  ASSERT_NE(onLinux.find("23.9"), std::string::npos) << onLinux;
+  for (const char* folder : {"Médecin", "Віктор", "測試"}) {
+    SCOPED_TRACE(folder);
+    const std::filesystem::path unpacked = dir.Path() / folder;
+    const std::filesystem::path work = unpacked / folder;
+    std::filesystem::create_directories(work);
+    std::filesystem::copy_file(VAND_WINDOWS_EXE, unpacked / "vandorisema.exe");
+    dir.CopyData("baza.dat", folder);
+    EXPECT_EQ(dose("'" VAND_WINE "' '" + (unpacked / "vandorisema.exe").string() + "'", work), onLinux);
+  }
 }
 
 }  // namespace
