@@ -27,6 +27,7 @@ struct CursesTerminal::State {
   bool sizeKnown = false;
   KeyBytes keys{setup.Keys()};
   std::optional<TermKey> early;  // a key read to see whether one was waiting
+  bool tabStopsReset = false;
 };
 
 CursesTerminal::CursesTerminal() : s_(std::make_unique<State>()) {
@@ -35,7 +36,19 @@ CursesTerminal::CursesTerminal() : s_(std::make_unique<State>()) {
 
 CursesTerminal::~CursesTerminal() { Restore(); }
 
-void CursesTerminal::Restore() { s_->setup.Restore(); }
+void CursesTerminal::Restore() {
+  if (s_->writer.TabStopsSet() && !s_->tabStopsReset) {
+    // The tab stops the program set go back to every 8 columns across the width, as a
+    // reset of the terminal leaves them.
+    s_->tabStopsReset = true;
+    try {
+      WriteUpdate(STDOUT_FILENO, TabStopBytes(s_->setup.Caps(), s_->columns));
+    } catch (...) {
+      // A terminal that no longer takes bytes keeps whatever stops it has.
+    }
+  }
+  s_->setup.Restore();
+}
 
 void CursesTerminal::Present(const DisplayState& display) {
   s_->last = display;

@@ -91,6 +91,9 @@ void AppendRendition(std::string& out, std::string& lastParams, const std::strin
 
 bool IsBlank(const ShownCell& c) { return c.ch == U' '; }
 
+// An update of fewer cells than four rows is a small one (see Incremental).
+constexpr int kSmallUpdateCells = 4 * kColumns;
+
 void Shortest(std::optional<std::string>& best, std::optional<std::string> candidate) {
   if (candidate && (!best || candidate->size() < best->size())) best = std::move(candidate);
 }
@@ -151,13 +154,15 @@ std::string TabStopBytes(const TermCaps& caps, int width) {
   return out + caps.cr;
 }
 
-ScreenWriter::ScreenWriter(TermCaps caps, ColourPlan plan) : caps_(std::move(caps)), plan_(plan) {}
+ScreenWriter::ScreenWriter(TermCaps caps, ColourPlan plan)
+    : caps_(std::move(caps)), plan_(plan), tabStops_(caps_.tabStops) {}
 
 void ScreenWriter::Forget() {
   screenKnown_ = false;
   noticeShown_ = false;
   pen_.known = false;
   cursorKnown_ = false;
+  tabStops_ = 0;
 }
 
 void ScreenWriter::CursorHidden() { cursorShown_ = 0; }
@@ -200,8 +205,8 @@ std::string ScreenWriter::PenFrom(const SentColour& start, bool startKnown, cons
   }
   if (to.bold && !from.bold) AppendRendition(out, lastParams, caps_.bold);
   if (to.reverse && !from.reverse) AppendRendition(out, lastParams, caps_.rev);
-  if (to.fg >= 0 && to.fg != from.fg) AppendRendition(out, lastParams, Expand(caps_.setaf, to.fg));
-  if (to.bg >= 0 && to.bg != from.bg) AppendRendition(out, lastParams, Expand(caps_.setab, to.bg));
+  if (to.fg >= 0 && to.fg != from.fg) AppendRendition(out, lastParams, Expanded(Param::Setaf, to.fg));
+  if (to.bg >= 0 && to.bg != from.bg) AppendRendition(out, lastParams, Expanded(Param::Setab, to.bg));
   return out;
 }
 
@@ -230,18 +235,37 @@ std::pair<std::string, SentColour> ScreenWriter::PenStep(const SentColour& to, b
   return best;
 }
 
-namespace {
-
-// n steps of one cell: the one-step capability repeated, or the parameterised one.
-std::optional<std::string> Steps(int n, const std::string& one, const std::string& many) {
-  std::optional<std::string> best;
-  if (n == 0) return std::string();
-  if (!one.empty()) Shortest(best, Repeat(one, n));
-  if (!many.empty()) Shortest(best, Expand(many, n));
-  return best;
+const std::string& ScreenWriter::Expanded(Param which, int a, int b) const {
+  const std::uint64_t key = static_cast<std::uint64_t>(which) << 48 | (static_cast<std::uint64_t>(a) & 0xFFFFFF) << 24 |
+                            (static_cast<std::uint64_t>(b) & 0xFFFFFF);
+  auto [at, added] = expanded_->try_emplace(key);
+  if (added) {
+    switch (which) {
+      case Param::Cup: at->second = Expand(caps_.cup, a, b); break;
+      case Param::Hpa: at->second = Expand(caps_.hpa, a); break;
+      case Param::Vpa: at->second = Expand(caps_.vpa, a); break;
+      case Param::Cuf: at->second = Expand(caps_.cuf, a); break;
+      case Param::Cub: at->second = Expand(caps_.cub, a); break;
+      case Param::Cud: at->second = Expand(caps_.cud, a); break;
+      case Param::Cuu: at->second = Expand(caps_.cuu, a); break;
+      case Param::Ech: at->second = Expand(caps_.ech, a); break;
+      case Param::Setaf: at->second = Expand(caps_.setaf, a); break;
+      case Param::Setab: at->second = Expand(caps_.setab, a); break;
+    }
+  }
+  return at->second;
 }
 
-}  // namespace
+// n steps of one cell: the one-step capability repeated, or the parameterised one.
+std::optional<std::string> ScreenWriter::Steps(int n, bool forward) const {
+  if (n == 0) return std::string();
+  const std::string& one = forward ? caps_.cuf1 : caps_.cub1;
+  const bool many = !(forward ? caps_.cuf : caps_.cub).empty();
+  std::optional<std::string> best;
+  if (!one.empty()) Shortest(best, Repeat(one, n));
+  if (many) Shortest(best, Expanded(forward ? Param::Cuf : Param::Cub, n));
+  return best;
+}
 
 std::optional<std::string> ScreenWriter::Vertical(int from, int to) const {
   if (from == to) return std::string();
@@ -249,14 +273,14 @@ std::optional<std::string> ScreenWriter::Vertical(int from, int to) const {
   const int n = std::abs(to - from);
   if (to > from) {
     if (!caps_.cud1.empty() && (caps_.cud1 != "\n" || caps_.lineFeedKeepsColumn)) Shortest(best, Repeat(caps_.cud1, n));
-    if (!caps_.cud.empty()) Shortest(best, Expand(caps_.cud, n));
+    if (!caps_.cud.empty()) Shortest(best, Expanded(Param::Cud, n));
   } else {
     if (!caps_.cuu1.empty()) Shortest(best, Repeat(caps_.cuu1, n));
-    if (!caps_.cuu.empty()) Shortest(best, Expand(caps_.cuu, n));
+    if (!caps_.cuu.empty()) Shortest(best, Expanded(Param::Cuu, n));
     // Reverse index scrolls only from the top row, and the move ends at row 0 at most.
     if (!caps_.ri.empty()) Shortest(best, Repeat(caps_.ri, n));
   }
-  if (!caps_.vpa.empty()) Shortest(best, Expand(caps_.vpa, to));
+  if (!caps_.vpa.empty()) Shortest(best, Expanded(Param::Vpa, to));
   return best;
 }
 
@@ -266,14 +290,14 @@ std::optional<std::string> ScreenWriter::Horizontal(int row, int from, int to, c
   const int n = std::abs(to - from);
   // Tab stops every 8 columns, where the program set them: a tab (or a back tab) to the
   // last stop on the way, then single steps.
-  const bool tabs = caps_.tabStops > 0 && from < caps_.tabStops && to < caps_.tabStops;
+  const bool tabs = tabStops_ > 0 && from < tabStops_ && to < tabStops_;
   if (to > from) {
-    Shortest(best, Steps(n, caps_.cuf1, caps_.cuf));
+    Shortest(best, Steps(n, true));
     if (tabs && !caps_.ht.empty()) {
       std::string bytes;
       int at = from;
       while ((at / 8 + 1) * 8 <= to) at = (at / 8 + 1) * 8, bytes += caps_.ht;
-      if (const auto rest = Steps(to - at, caps_.cuf1, caps_.cuf); rest && !bytes.empty()) Shortest(best, bytes + *rest);
+      if (const auto rest = Steps(to - at, true); rest && !bytes.empty()) Shortest(best, bytes + *rest);
     }
     // Sending again the cells in between, where they already show what they should in
     // the current colour, is often the shortest step right.
@@ -289,32 +313,38 @@ std::optional<std::string> ScreenWriter::Horizontal(int row, int from, int to, c
       if (ok) Shortest(best, cells);
     }
   } else {
-    Shortest(best, Steps(n, caps_.cub1, caps_.cub));
+    Shortest(best, Steps(n, false));
     if (tabs && !caps_.cbt.empty()) {
       std::string bytes;
       int at = from;
       while (at > to) at = (at - 1) / 8 * 8, bytes += caps_.cbt;
-      if (const auto rest = Steps(to - at, caps_.cuf1, caps_.cuf)) Shortest(best, bytes + *rest);
+      if (const auto rest = Steps(to - at, true)) Shortest(best, bytes + *rest);
     }
   }
-  if (!caps_.hpa.empty()) Shortest(best, Expand(caps_.hpa, to));
+  if (!caps_.hpa.empty()) Shortest(best, Expanded(Param::Hpa, to));
   return best;
 }
 
 std::string ScreenWriter::MoveTo(int row, int column, const ShownScreen& screen) {
-  if (cursorKnown_ && curRow_ == row && curColumn_ == column) return {};
-  std::optional<std::string> best = Expand(caps_.cup, row, column);
+  std::string bytes = Route(cursorKnown_, curRow_, curColumn_, row, column, screen);
+  curRow_ = row, curColumn_ = column, cursorKnown_ = true;
+  return bytes;
+}
+
+std::string ScreenWriter::Route(bool known, int fromRow, int fromColumn, int row, int column,
+                                const ShownScreen& screen) const {
+  if (known && fromRow == row && fromColumn == column) return {};
+  std::optional<std::string> best = Expanded(Param::Cup, row, column);
   // A way is the sum of its steps, and there is none when one of its steps has none.
   auto consider = [&](const std::optional<std::string>& a, const std::optional<std::string>& b,
                       const std::optional<std::string>& c) {
     if (a && b && c) Shortest(best, *a + *b + *c);
   };
-  if (cursorKnown_) {
-    consider(Vertical(curRow_, row), Horizontal(row, curColumn_, column, screen), std::string());
-    if (!caps_.cr.empty()) consider(caps_.cr, Vertical(curRow_, row), Horizontal(row, 0, column, screen));
+  if (known) {
+    consider(Vertical(fromRow, row), Horizontal(row, fromColumn, column, screen), std::string());
+    if (!caps_.cr.empty()) consider(caps_.cr, Vertical(fromRow, row), Horizontal(row, 0, column, screen));
   }
   if (!caps_.home.empty()) consider(caps_.home, Vertical(0, row), Horizontal(row, 0, column, screen));
-  curRow_ = row, curColumn_ = column, cursorKnown_ = true;
   return best ? *best : std::string();
 }
 
@@ -343,7 +373,8 @@ void ScreenWriter::Glyph(std::string& out, const ShownCell& cell, int row, int c
   }
 }
 
-void ScreenWriter::WriteRun(std::string& out, const ShownScreen& screen, int row, int from, int to) {
+void ScreenWriter::WriteRun(std::string& out, const ShownScreen& screen, int row, int from, int to,
+                            std::optional<std::pair<int, int>> next) {
   // Erased cells take the terminal's colours but never its reverse video.
   const bool canErase = !caps_.ech.empty() && caps_.backColourErase && !pen_.colour.reverse;
   for (int c = from; c <= to;) {
@@ -352,22 +383,32 @@ void ScreenWriter::WriteRun(std::string& out, const ShownScreen& screen, int row
       int end = c;
       while (end + 1 <= to && screen[row * kColumns + end + 1] == cell) ++end;
       const int n = end - c + 1;
-      std::string erase = Expand(caps_.ech, n);
+      std::string erase = Expanded(Param::Ech, n);
       const bool last = end == to;
       // Blanks to the terminal's right edge: erasing the rest of the line is shorter.
       if (last && left_ + end == termColumns_ - 1 && !caps_.el.empty() && caps_.el.size() < erase.size()) erase = caps_.el;
       std::string after;
       if (!last) {
         const std::optional<std::string> step = Horizontal(top_ + row, left_ + c, left_ + end + 1, screen);
-        after = step ? *step : Expand(caps_.cup, top_ + row, left_ + end + 1);
+        after = step ? *step : Expanded(Param::Cup, top_ + row, left_ + end + 1);
       }
-      if (!erase.empty() && erase.size() + after.size() < static_cast<std::size_t>(n)) {
+      std::size_t sendCost = static_cast<std::size_t>(n);
+      if (last && next) {
+        // Blanks that end the run: the erase leaves the cursor at their start, the blanks
+        // sent leave it after them; the way on to the next run counts too.
+        const int endColumn = left_ + end + 1;
+        const bool endKnown = endColumn < termColumns_;
+        sendCost += Route(endKnown, top_ + row, endColumn, next->first, next->second, screen).size();
+        after = Route(true, top_ + row, left_ + c, next->first, next->second, screen);
+      }
+      if (!erase.empty() && erase.size() + after.size() < sendCost) {
         out += erase;
         for (int k = c; k <= end; ++k) {
           sent_[row * kColumns + k] = cell;
           valid_[row * kColumns + k] = true;
         }
-        out += after;
+        // At the run's end the way on is the next run's move, made there.
+        if (!last) out += after;
         curRow_ = top_ + row;
         curColumn_ = left_ + (last ? c : end + 1);
         cursorKnown_ = true;
@@ -411,32 +452,47 @@ void ScreenWriter::Repaint(std::string& out, const ShownScreen& screen, bool hom
   const ShownCell blank{U' ', static_cast<std::uint8_t>(most >> 4), static_cast<std::uint8_t>(most & 7)};
   const SentColour& blankLook = plan_.For(blank.fg, blank.bg);
   const std::string clear = home ? caps_.clear : caps_.clear.substr(caps_.home.size());
-  if (termRows_ == kRows && termColumns_ == kColumns && caps_.backColourErase && !blankLook.reverse) {
-    // The clear takes only the background: the foreground is that of the text most cells
-    // show over it, so that the text after needs no change of colour.
-    SentColour erasePen = blankLook;
-    std::array<int, 256> text{};
-    int bestCount = 0;
-    for (const ShownCell& c : screen) {
-      const SentColour& look = plan_.For(c.fg, c.bg);
-      if (IsBlank(c) || look.fg < 0 || look.fg > 255 || look.bg != blankLook.bg || look.reverse ||
-          look.bold != blankLook.bold)
-        continue;
-      if (++text[static_cast<std::size_t>(look.fg)] > bestCount) bestCount = text[static_cast<std::size_t>(look.fg)], erasePen.fg = look.fg;
-    }
+  // An erase takes only the background: the foreground is that of the text most cells show
+  // over it, so that the text after needs no change of colour.
+  SentColour erasePen = blankLook;
+  std::array<int, 256> text{};
+  int bestCount = 0;
+  for (const ShownCell& c : screen) {
+    const SentColour& look = plan_.For(c.fg, c.bg);
+    if (IsBlank(c) || look.fg < 0 || look.fg > 255 || look.bg != blankLook.bg || look.reverse ||
+        look.bold != blankLook.bold)
+      continue;
+    if (++text[static_cast<std::size_t>(look.fg)] > bestCount) bestCount = text[static_cast<std::size_t>(look.fg)], erasePen.fg = look.fg;
+  }
+  const bool erasesInColour = caps_.backColourErase && !blankLook.reverse;
+  if (termRows_ == kRows && termColumns_ == kColumns && erasesInColour) {
     out += PenChange(erasePen, true);
     out += clear;
     sent_.fill(blank);
     valid_.fill(true);
+    curRow_ = curColumn_ = 0;
+    cursorKnown_ = home;
   } else {
     // Around a centred screen the terminal keeps its own colours, as does a terminal
     // whose clear does not take the current background.
     out += PenChange(SentColour{}, true);
     out += clear;
     valid_.fill(false);
+    curRow_ = curColumn_ = 0;
+    cursorKnown_ = home;
+    if (erasesInColour && !caps_.ech.empty()) {
+      // The common blank is laid over the screen's own area row by row, an erase each,
+      // instead of run by run among the rest.
+      const std::string& erase = Expanded(Param::Ech, kColumns);
+      for (int r = 0; r < kRows; ++r) {
+        out += MoveTo(top_ + r, left_, screen);
+        out += PenChange(erasePen, true);
+        out += erase;
+        std::fill_n(sent_.begin() + r * kColumns, kColumns, blank);
+        std::fill_n(valid_.begin() + r * kColumns, kColumns, true);
+      }
+    }
   }
-  curRow_ = curColumn_ = 0;
-  cursorKnown_ = home;
   screenKnown_ = true;
 }
 
@@ -503,18 +559,102 @@ void ScreenWriter::EmitRuns(std::string& out, const std::vector<Run>& runs, cons
       }
     }
     written[next] = true;
+    std::vector<const Run*> turn;
+    bool longBlanks = false;  // blanks enough in a row for an erase to pay
     for (const Run& run : runs) {
       if (!(run.colour == colours[next])) continue;
-      out += MoveTo(top_ + run.row, left_ + run.from, screen);
-      out += PenChange(run.colour);
-      WriteRun(out, screen, run.row, run.from, run.to);
+      turn.push_back(&run);
+      for (int c = run.from, same = 0; c <= run.to && !longBlanks; ++c) {
+        const ShownCell& cell = screen[run.row * kColumns + c];
+        same = IsBlank(cell) && c > run.from && cell == screen[run.row * kColumns + c - 1] ? same + 1 : IsBlank(cell);
+        longBlanks = same >= 5;
+      }
+    }
+    // Erased cells never take reverse video: where the colours would be reached through
+    // it, the colours themselves may be cheaper once the erases are counted.
+    if (longBlanks && tryColoursForErase_ && caps_.backColourErase && !caps_.ech.empty()) {
+      ScreenWriter direct = *this;
+      std::string viaColours;
+      direct.WriteTurn(viaColours, turn, screen, true);
+      std::string any;
+      WriteTurn(any, turn, screen, false);
+      if (viaColours.size() < any.size()) {
+        *this = std::move(direct);
+        out += viaColours;
+      } else {
+        out += any;
+      }
+    } else {
+      WriteTurn(out, turn, screen, false);
     }
   }
 }
 
+void ScreenWriter::WriteTurn(std::string& out, const std::vector<const Run*>& turn, const ShownScreen& screen,
+                             bool exactPen) {
+  for (std::size_t k = 0; k < turn.size(); ++k) {
+    const Run& run = *turn[k];
+    out += MoveTo(top_ + run.row, left_ + run.from, screen);
+    out += PenChange(run.colour, exactPen);
+    std::optional<std::pair<int, int>> following;
+    if (k + 1 < turn.size()) following = std::pair{top_ + turn[k + 1]->row, left_ + turn[k + 1]->from};
+    WriteRun(out, screen, run.row, run.from, run.to, following);
+  }
+}
+
 std::string ScreenWriter::Incremental(const ShownScreen& screen) {
+  const std::vector<Run> runs = FindRuns(screen);
+  int cells = 0;
+  for (const Run& run : runs) cells += run.to - run.from + 1;
+  // Each colour's runs weigh erasing against reverse video on their own; the colour
+  // left for the next ones can undo the gain, so the update is also made without. A small
+  // update (a list's move) is made without at once: its colours are the next update's.
+  if (cells < kSmallUpdateCells) {
+    const bool trying = std::exchange(tryColoursForErase_, false);
+    std::string out;
+    EmitRuns(out, runs, screen);
+    tryColoursForErase_ = trying;
+    return out;
+  }
+  ScreenWriter plain = *this;
+  plain.tryColoursForErase_ = false;
+  std::string withoutTrials;
+  plain.EmitRuns(withoutTrials, runs, screen);
+  plain.tryColoursForErase_ = true;
   std::string out;
-  EmitRuns(out, FindRuns(screen), screen);
+  EmitRuns(out, runs, screen);
+  if (withoutTrials.size() < out.size()) {
+    *this = std::move(plain);
+    return withoutTrials;
+  }
+  return out;
+}
+
+std::string ScreenWriter::Cells(const ShownScreen& screen, int termRows, int termColumns) {
+  if (!screenKnown_ || termRows != termRows_ || termColumns != termColumns_) {
+    termRows_ = termRows, termColumns_ = termColumns;
+    return Cleared(screen);
+  }
+  int changed = 0;
+  for (int i = 0; i < kRows * kColumns; ++i) changed += !(valid_[i] && sent_[i] == screen[i]);
+  if (changed * 3 <= kRows * kColumns) return Incremental(screen);
+  // Most of the screen changes: clearing it first may be the cheaper way.
+  ScreenWriter cleared = *this;
+  std::string whole = cleared.Cleared(screen);
+  std::string part = Incremental(screen);
+  if (whole.size() >= part.size()) return part;
+  *this = std::move(cleared);
+  return whole;
+}
+
+std::string ScreenWriter::PlaceCursor(const ShownScreen& screen, bool cursorVisible, int cursorRow, int cursorColumn,
+                                      bool cursorRests) {
+  std::string out;
+  if (cursorVisible || cursorRests) out += MoveTo(top_ + cursorRow - 1, left_ + cursorColumn - 1, screen);
+  if (cursorVisible && cursorShown_ != 1) {
+    out += caps_.cnorm;
+    cursorShown_ = 1;
+  }
   return out;
 }
 
@@ -525,36 +665,30 @@ std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int te
     out += caps_.civis;
     cursorShown_ = 0;
   }
-  if (!screenKnown_ || termRows != termRows_ || termColumns != termColumns_) {
-    termRows_ = termRows, termColumns_ = termColumns;
-    out += Cleared(screen);
-  } else {
-    int changed = 0;
-    for (int i = 0; i < kRows * kColumns; ++i) changed += !(valid_[i] && sent_[i] == screen[i]);
-    if (changed * 3 > kRows * kColumns) {
-      // Most of the screen changes: clearing it first may be the cheaper way.
-      ScreenWriter cleared = *this;
-      const std::string whole = cleared.Cleared(screen);
-      std::string part = Incremental(screen);
-      if (whole.size() < part.size()) {
-        *this = std::move(cleared);
-        out += whole;
-      } else {
-        out += part;
-      }
-    } else {
-      out += Incremental(screen);
-    }
+  // The tab stops are set (every 8 columns, whatever another program left) at the first
+  // large update that costs less with them, setting included.
+  std::string tabStops;
+  if (tabStops_ == 0) {
+    bool large = !screenKnown_ || termRows != termRows_ || termColumns != termColumns_;
+    for (int i = 0, changed = 0; i < kRows * kColumns && !large; ++i)
+      large = (changed += !(valid_[i] && sent_[i] == screen[i])) * 3 > kRows * kColumns;
+    if (large) tabStops = TabStopBytes(caps_, termColumns);
   }
-
-  if (cursorVisible || cursorRests) out += MoveTo(top_ + cursorRow - 1, left_ + cursorColumn - 1, screen);
-  if (cursorVisible) {
-    if (cursorShown_ != 1) {
-      out += caps_.cnorm;
-      cursorShown_ = 1;
-    }
+  if (!tabStops.empty()) {
+    ScreenWriter tabbed = *this;
+    tabbed.tabStops_ = termColumns;
+    tabbed.curColumn_ = 0;  // the setting ends at the start of the cursor's row
+    std::string withTabs = tabStops + tabbed.Cells(screen, termRows, termColumns);
+    withTabs += tabbed.PlaceCursor(screen, cursorVisible, cursorRow, cursorColumn, cursorRests);
+    std::string without = Cells(screen, termRows, termColumns);
+    without += PlaceCursor(screen, cursorVisible, cursorRow, cursorColumn, cursorRests);
+    if (without.size() <= withTabs.size()) return out + without;
+    *this = std::move(tabbed);
+    tabStopsSet_ = true;
+    return out + withTabs;
   }
-  return out;
+  out += Cells(screen, termRows, termColumns);
+  return out + PlaceCursor(screen, cursorVisible, cursorRow, cursorColumn, cursorRests);
 }
 
 std::string ScreenWriter::Notice(int termRows, int termColumns) {
@@ -579,7 +713,7 @@ std::string ScreenWriter::Notice(int termRows, int termColumns) {
     }
     if (text.empty()) continue;
     if (static_cast<int>(text.size()) > termColumns) text.resize(static_cast<std::size_t>(termColumns));
-    out += Expand(caps_.cup, top + i, std::max(0, (termColumns - static_cast<int>(text.size())) / 2));
+    out += Expanded(Param::Cup, top + i, std::max(0, (termColumns - static_cast<int>(text.size())) / 2));
     for (char32_t ch : text) AppendGlyph(out, ch);
   }
   termRows_ = termRows, termColumns_ = termColumns;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,7 @@ struct TermCaps {
   std::string tbc, hts;            // clear all tab stops, set one where the cursor is
   std::string setaf, setab, sgr0, bold, rev, civis, cnorm;
   std::string exitReverse;         // ends reverse alone (rmso, where standout is reverse)
-  int tabStops = 0;  // the tab stops are every 8 columns up to here (set at start-up); 0: unknown
+  int tabStops = 0;  // the tab stops are known to be every 8 columns up to here; 0: unknown
   bool backColourErase = false;  // bce: erasing fills with the current background
   bool autoMargins = false;      // am
   bool lateWrap = false;         // xenl: the cursor waits at the last column
@@ -69,6 +70,8 @@ class ScreenWriter {
   void Forget();
   // The terminal's cursor has just been hidden by other means (taking the terminal).
   void CursorHidden();
+  // The writer has set the terminal's tab stops (every 8 columns) at some update.
+  bool TabStopsSet() const { return tabStopsSet_; }
 
  private:
   struct Pen {
@@ -88,22 +91,41 @@ class ScreenWriter {
   bool PenShows(const SentColour& look) const;
   std::vector<Run> FindRuns(const ShownScreen& screen) const;
   void EmitRuns(std::string& out, const std::vector<Run>& runs, const ShownScreen& screen);
+  // The runs of one colour; exactPen: in the colours themselves, never through reverse video.
+  void WriteTurn(std::string& out, const std::vector<const Run*>& turn, const ShownScreen& screen, bool exactPen);
   std::string Incremental(const ShownScreen& screen);
+  // The cells of an update, and the cursor's place after them.
+  std::string Cells(const ShownScreen& screen, int termRows, int termColumns);
+  std::string PlaceCursor(const ShownScreen& screen, bool cursorVisible, int cursorRow, int cursorColumn,
+                          bool cursorRests);
   std::string MoveTo(int row, int column, const ShownScreen& screen);
+  // The shortest way from a cursor at (fromRow, fromColumn), or from one nowhere known.
+  std::string Route(bool known, int fromRow, int fromColumn, int row, int column, const ShownScreen& screen) const;
   // The shortest step along a row or a column; nullopt when the terminal has none.
   std::optional<std::string> Horizontal(int row, int from, int to, const ShownScreen& screen) const;
   std::optional<std::string> Vertical(int from, int to) const;
+  std::optional<std::string> Steps(int n, bool forward) const;  // n cells right or left, one step at a time or at once
   // home: the clear as the terminal type gives it, which leaves the cursor at home; else
   // the clear without that move, and the cursor where it was.
   void Repaint(std::string& out, const ShownScreen& screen, bool home);
   // The whole screen after a clear, in the shorter of the two ways.
   std::string Cleared(const ShownScreen& screen);
-  void WriteRun(std::string& out, const ShownScreen& screen, int row, int from, int to);
+  // `next`: where the run after it in the same colour starts, in terminal coordinates.
+  void WriteRun(std::string& out, const ShownScreen& screen, int row, int from, int to,
+                std::optional<std::pair<int, int>> next = std::nullopt);
   void Glyph(std::string& out, const ShownCell& cell, int row, int column);
   void AppendGlyph(std::string& out, char32_t ch) const;
 
+  // The parameterised capabilities, each expanded once for each set of arguments: every
+  // candidate move is measured, and expanding it anew each time would cost more than the
+  // rest of an update. Shared by the writer's trial copies.
+  enum class Param : std::uint8_t { Cup, Hpa, Vpa, Cuf, Cub, Cud, Cuu, Ech, Setaf, Setab };
+  const std::string& Expanded(Param which, int a, int b = 0) const;
+
   TermCaps caps_;
   ColourPlan plan_;
+  std::shared_ptr<std::unordered_map<std::uint64_t, std::string>> expanded_ =
+      std::make_shared<std::unordered_map<std::uint64_t, std::string>>();
   ShownScreen sent_{};
   std::array<bool, kRows * kColumns> valid_{};  // the terminal shows sent_ at that cell
   bool screenKnown_ = false;
@@ -113,6 +135,12 @@ class ScreenWriter {
   int curRow_ = 0, curColumn_ = 0;  // terminal coordinates from 0
   bool cursorKnown_ = false;
   int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
+  // The tab stops are every 8 columns up to here, as the writer set them; 0 where they
+  // are not trusted (another program may have set them: before the first setting, after
+  // a resume or a resize), and tabs are then not used.
+  int tabStops_ = 0;
+  bool tabStopsSet_ = false;
+  bool tryColoursForErase_ = true;  // see Incremental
 };
 
 }  // namespace vand

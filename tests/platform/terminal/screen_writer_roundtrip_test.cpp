@@ -145,17 +145,15 @@ class WriterRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(WriterRoundTrip, TheTerminalShowsExactlyTheModel) {
   const RoundTripCase& p = GetParam();
-  TermCaps caps = test::CapsOf(p.term);
-  const std::string tabStops = TabStopBytes(caps, p.columns);
-  if (!tabStops.empty()) caps.tabStops = p.columns;
+  const TermCaps caps = test::CapsOf(p.term);
   const ColourPlan plan = PlanColours(caps.colours);
   for (unsigned seed = 1; seed <= 12; ++seed) {
     ScreenWriter writer(caps, plan);
     ScreenMaker make(seed);
     int rows = p.rows, columns = p.columns;
     Emulator emulator(rows, columns);
-    // Another program left its own tab stops: taking the terminal sets them again.
-    emulator.Feed("\033[3g\033[1;4H\033H\033[1;30H\033H\r" + tabStops);
+    // Another program left its own tab stops: the writer trusts none but its own.
+    emulator.Feed("\033[3g\033[1;4H\033H\033[1;30H\033H\r");
     ShownScreen screen = make.Screen();
     for (int step = 0; step < 40; ++step) {
       const int what = make.Pick(10);
@@ -169,6 +167,7 @@ TEST_P(WriterRoundTrip, TheTerminalShowsExactlyTheModel) {
         // The window changes size; the terminal keeps what it can of its cells.
         rows = p.rows + make.Pick(3), columns = p.columns + make.Pick(5);
         emulator.Resize(rows, columns);
+        emulator.Feed("\033[3g");  // and, as after a resume, another program's tab stops
         writer.Forget();
       } else {
         // A highlight moves: a band of cells takes its colours swapped.

@@ -139,10 +139,40 @@ TEST(WriterBytes, AfterForgetEverythingIsSentAgainAndAResizeCentres) {
   writer.Forget();
   EXPECT_EQ(writer.Update(screen, 25, 80, false), "\033(B\033[0;38;5;248;48;5;16m\033[H\033[2JA");
   // In a larger window the margins keep the terminal's own colours, and the screen is
-  // sent whole at its centred place.
-  const std::string wide = writer.Update(screen, 27, 82, false);
-  EXPECT_EQ(wide.substr(0, 16), "\033(B\033[m\033[2J\033[2;2H");
-  EXPECT_NE(wide.find("\033[38;5;248;48;5;16mA\033[79X"), std::string::npos) << wide;
+  // sent whole at its centred place: its common blank laid row by row, an erase each.
+  std::string rows = "\033[38;5;248;48;5;16m\033[80X";
+  for (int r = 2; r <= 25; ++r) rows += "\n\033[80X";
+  EXPECT_EQ(writer.Update(screen, 27, 82, false), "\033(B\033[m\033[2J\033[2;2H" + rows + "\033[2dA");
+}
+
+// The writer sets the tab stops itself, at the first large update they make cheaper, and
+// trusts them only until the terminal may have been changed by another program.
+TEST(WriterBytes, TabStopsAreSetWhereTheyPayAndTrustedOnlyUntilForgotten) {
+  const TermCaps caps = test::CapsOf("xterm-256color");
+  const std::string setting = TabStopBytes(caps, 80);
+  ASSERT_EQ(setting.substr(0, 5), "\r\033[3g");
+  ShownScreen columns;  // text every 16 columns on every row: long steps right
+  columns.fill({U' ', 7, 0});
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; c += 16) Put(columns, r, c, U'|', 7, 0);
+  ShownScreen sparse;  // one cell: nothing for a tab to shorten
+  sparse.fill({U' ', 7, 0});
+  Put(sparse, 12, 40, U'x', 7, 0);
+
+  ScreenWriter plain(caps, PlanColours(caps.colours));
+  EXPECT_EQ(plain.Update(sparse, 25, 80, false).find("\033[3g"), std::string::npos);
+  EXPECT_FALSE(plain.TabStopsSet());
+
+  ScreenWriter writer(caps, PlanColours(caps.colours));
+  writer.CursorHidden();
+  const std::string first = writer.Update(columns, 25, 80, false);
+  EXPECT_EQ(first.substr(0, setting.size()), setting);
+  EXPECT_NE(first.find("|\t\t|"), std::string::npos) << first;
+  EXPECT_TRUE(writer.TabStopsSet());
+  Put(columns, 3, 18, U'+', 7, 0);
+  EXPECT_EQ(writer.Update(columns, 25, 80, false).find("\033[3g"), std::string::npos);  // set once
+  writer.Forget();  // a resume or a resize: another program may have set its own
+  EXPECT_EQ(writer.Update(columns, 25, 80, false).substr(0, setting.size()), setting);
 }
 
 TEST(WriterBytes, TheNoticeIsDrawnOnceAndTheScreenComesBackWhole) {
