@@ -260,7 +260,7 @@ double Percentile(std::vector<double> v, double p) {
 // ---- the figures ----
 
 enum Figure {
-  kFirstScreen, kMove, kEnd, kHome, kPageDown, kQueued, kRepaint, kRepaintBack, kClosing,
+  kFirstScreen, kTitleToList, kMove, kEnd, kHome, kPageDown, kQueued, kRepaint, kRepaintBack, kClosing,
   kRestMove, kRestEnd, kRestHome, kRestPageDown, kRestQueued,
   kLatencyMedian, kLatencyP99,
   kIdleMs, kSaverMs, kSaverPercent, kClosingMs, kSaverWakeups,
@@ -318,9 +318,12 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   column.limit[kFirstScreen] = LimitFor(BlankTerminal(25, 80), TakeSnapshot(pty), "the first screen");
 
   if (subject.ours) {
-    pty.Send(" ");  // any key leaves the title screen
-    if (!pty.WaitForText(kAgeListTitle, kScreenTimeout)) HarnessError("no age list", &pty);
-    WaitQuiet(pty, "age list");
+    const Change list = Measure(pty, "title to age list", [&] {
+      pty.Send(" ");  // any key leaves the title screen
+      if (!pty.WaitForText(kAgeListTitle, kScreenTimeout)) HarnessError("no age list", &pty);
+    }, false, nullptr, kQuiet, true);
+    v[kTitleToList] = list.bytes;
+    limit(kTitleToList, list);
   }
   const Snapshot top = TakeSnapshot(pty);  // the first item selected
 
@@ -488,6 +491,7 @@ struct Row {
   const char* targetText;
   std::optional<Figure> notAbove = std::nullopt;  // and no more than this figure of the same program
   std::optional<Figure> plus = std::nullopt;      // the target raised by this figure of the same program
+  double ofLimit = 0;  // and at most this many times the limit (0: no such target)
 };
 
 // Pads to `width` characters (UTF-8 counted by code point).
@@ -507,6 +511,8 @@ bool LimitHolds(const Column& c, Figure f) {
 void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
   const std::vector<Row> rows = {
       {kFirstScreen, "bytes: first screen (title / menu)", "%.0f", 952, false, "<= 952"},
+      {kTitleToList, "bytes: title to age list", "%.0f", std::nullopt, false, "<= 1.05 limit", std::nullopt,
+       std::nullopt, 1.05},
       {kMove, "bytes: one list move (Down)", "%.0f", 58, true, "<= 58+rest,peer", std::nullopt, kRestMove},
       {kRestMove, "  of them the cursor's rest on the item", "%.0f", std::nullopt, false, ""},
       {kEnd, "bytes: End (item 1 to 14)", "%.0f", 66, false, "<= 66 + rest", std::nullopt, kRestEnd},
@@ -517,8 +523,10 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
       {kRestPageDown, "  of them the cursor's rest on the item", "%.0f", std::nullopt, false, ""},
       {kQueued, "bytes: 10 Downs queued in one write", "%.0f", 57, false, "<= 57 + rest", std::nullopt, kRestQueued},
       {kRestQueued, "  of them the cursor's rest on the item", "%.0f", std::nullopt, false, ""},
-      {kRepaint, "bytes: full repaint, resize to 100x30", "%.0f", std::nullopt, false, ""},
-      {kRepaintBack, "bytes: full repaint, 80x24 back to 80x25", "%.0f", 2300, false, "<= 2300"},
+      {kRepaint, "bytes: full repaint, resize to 100x30", "%.0f", std::nullopt, false, "<= 1.1 limit", std::nullopt,
+       std::nullopt, 1.1},
+      {kRepaintBack, "bytes: full repaint, 80x24 back to 80x25", "%.0f", std::nullopt, false, "<= 1.05 limit",
+       std::nullopt, std::nullopt, 1.05},
       {kClosing, "bytes: closing drawing", "%.0f", 500, false, "<= 500"},
       {kLatencyMedian, "key to screen, median of 200 moves, ms", "%.2f", std::nullopt, false, ""},
       {kLatencyP99, "key to screen, p99 of 200 moves, ms", "%.2f", std::nullopt, true, "<= peers"},
@@ -560,8 +568,12 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
       return std::stod(text(v, row.format));
     };
     const std::optional<double> ours = printed(columns[0].value[row.figure]);
-    if (row.target || row.notAbovePeers || row.notAbove) {
+    if (row.target || row.notAbovePeers || row.notAbove || row.ofLimit > 0) {
       bool met = ours.has_value();
+      if (met && row.ofLimit > 0) {
+        const std::optional<double> floor = printed(columns[0].limit[row.figure]);
+        met = floor && LimitHolds(columns[0], row.figure) && *ours <= row.ofLimit * *floor;
+      }
       if (met && row.target) {
         const std::optional<double> raise = row.plus ? printed(columns[0].value[*row.plus]) : std::optional<double>(0);
         met = *ours <= *row.target + raise.value_or(0);
