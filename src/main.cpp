@@ -21,17 +21,13 @@
 #include "platform/data_lookup.h"
 #include "platform/posix/desktop_start.h"
 #include "platform/posix/process_start.h"
-#include "platform/shared/environment.h"
+#include "platform/messages.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/posix/lp_printer.h"
 #include "platform/sdl/sdl_window.h"
+#include "text/filled_in.h"
 
 namespace {
-
-bool RussianLocale() {
-  return vand::RussianMessages(vand::EnvironmentValue("LC_ALL"), vand::EnvironmentValue("LC_MESSAGES"),
-                               vand::EnvironmentValue("LANG"));
-}
 
 // Writes the whole text and sends it on; false, with errno telling why, when it did not
 // go out whole.
@@ -50,13 +46,13 @@ bool DisplaySet() {
 // The program could not show itself. Started without a terminal (from the menu) where
 // the window failed, it goes on in the desktop's terminal; otherwise the reason goes to
 // the error stream, and where no terminal shows that, to the desktop's notifications.
-int CannotStart(const vand::ScreenUnavailable& failure, bool russian) {
+int CannotStart(const vand::ScreenUnavailable& failure) {
   const bool windowFailed = dynamic_cast<const vand::WindowUnavailable*>(&failure) != nullptr;
-  const std::string why = russian ? failure.russian : failure.what();
+  const std::string why = vand::FilledIn(vand::Translated(failure.message.c_str()), {failure.detail});
   if (windowFailed && isatty(STDIN_FILENO) != 1 && DisplaySet()) vand::StartInDesktopTerminal();
-  std::fprintf(stderr, "vandorisema: %s\n", why.c_str());
-  if (isatty(STDERR_FILENO) != 1) vand::NotifyDesktop(russian ? "Вандорисема" : "Vandorisema", why);
-  return 1;
+  Put(vand::ForPerson("vandorisema: " + why + "\n"), stderr);
+  if (isatty(STDERR_FILENO) != 1) vand::NotifyDesktop(vand::Translated("Vandorisema"), why);
+  return vand::kFailureStatus;
 }
 
 std::unique_ptr<vand::Terminal> OpenScreen(bool windowAsked) {
@@ -76,16 +72,15 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   vand::SystemClock clock;
   vand::LpPrinter printer;
-  const bool russian = RussianLocale();
+  vand::SetUpMessages();
   const vand::Machine machine{
       .clock = clock,
       .printer = printer,
-      .russian = russian,
       // A closed pipe is told as EPIPE rather than ending the program without a word.
       .writeOut = [](std::string_view text) { return std::signal(SIGPIPE, SIG_IGN), Put(text, stdout); },
       .writeErr = [](std::string_view text) { return Put(text, stderr); },
       .openScreen = OpenScreen,
-      .cannotStart = [russian](const vand::ScreenUnavailable& failure) { return CannotStart(failure, russian); },
+      .cannotStart = CannotStart,
   };
   const vand::ProgramExit exit = vand::RunCommandLine(arguments, machine);
   if (exit.stopSignal != 0) vand::terminal_signals::TakeDefaultAction(exit.stopSignal);

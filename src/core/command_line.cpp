@@ -1,5 +1,7 @@
 #include "core/command_line.h"
 
+#include "platform/messages.h"
+#include "text/filled_in.h"
 #include "text/printable.h"
 
 namespace vand {
@@ -61,21 +63,10 @@ Command ParseArguments(const std::vector<std::string_view>& arguments) {
   return {Action::Run, window, {}, {}, false};
 }
 
-bool RussianMessages(const std::optional<std::string>& lcAll, const std::optional<std::string>& lcMessages,
-                     const std::optional<std::string>& lang) {
-  std::string_view locale;
-  for (const auto* v : {&lcAll, &lcMessages, &lang})
-    if (*v && !(*v)->empty()) {
-      locale = **v;
-      break;
-    }
-  if (locale.substr(0, 2) != "ru") return false;
-  return locale.size() == 2 || locale[2] == '_' || locale[2] == '.' || locale[2] == '@';
-}
-
 namespace {
 
-constexpr std::string_view kEnglishHelp =
+// The help in English; the key of its translations.
+constexpr const char* kHelp = MessageText(
     "Usage: vandorisema [--window | --help | --version]\n"
     "       vandorisema --dose AGE MASS HOURS ION [CONC] [--json]\n"
     "\n"
@@ -105,63 +96,29 @@ constexpr std::string_view kEnglishHelp =
     "$XDG_DATA_DIRS (/usr/local/share:/usr/share), and in the program's own\n"
     "share/vandorisema. Saved results are written to the working directory.\n"
     "\n"
-    "See vandorisema(1) for the keys, the files and the environment.\n";
-
-constexpr std::string_view kRussianHelp =
-    "Вызов: vandorisema [--window | --help | --version]\n"
-    "       vandorisema --dose ВОЗРАСТ МАССА ЧАСЫ ИОН [КОНЦ] [--json]\n"
-    "\n"
-    "Полноэкранный калькулятор суточной потребности, дефицита и дозы калия, натрия,\n"
-    "кальция и магния для коррекции электролитного баланса больного. Работает в\n"
-    "терминале размером не меньше 80 x 25 знаков; F1 на каждом шаге вызывает помощь.\n"
-    "\n"
-    "  --window       показать программу в собственном окне (SDL2), а не в\n"
-    "                 терминале; выбирается само, если программа запущена без\n"
-    "                 терминала на рабочем столе (задан DISPLAY или WAYLAND_DISPLAY)\n"
-    "  -h, --help     показать эту справку и выйти\n"
-    "  -V, --version  показать версию и выйти\n"
-    "  --dose         рассчитать одну консультацию без терминала и вывести лист\n"
-    "                 результатов и предостережения: ВОЗРАСТ - группа 1-14, МАССА\n"
-    "                 в кг, ЧАСЫ 1-24, ИОН K, Na, Ca, Mg или 1-4, КОНЦ - уровень\n"
-    "                 в плазме, ммоль/л (нет: 0); точка или запятая; код выхода 2\n"
-    "                 при неверном значении, 1 - если нормы не прочитать\n"
-    "  --json         вместе с --dose: вывести один объект JSON\n"
-    "\n"
-    "Пример: vandorisema --dose 13 70 24 Na 110\n"
-    "        vandorisema --dose 1 2,5 24 K 3,1 --json\n"
-    "\n"
-    "Нормы (baza.dat) и помощь (valthelp.dat) читаются из рабочего каталога; если\n"
-    "файла там нет, он ищется в $XDG_DATA_HOME/vandorisema\n"
-    "(~/.local/share/vandorisema), в папке vandorisema каждого каталога из\n"
-    "$XDG_DATA_DIRS (/usr/local/share:/usr/share) и в собственном каталоге программы\n"
-    "share/vandorisema. Результаты сохраняются в рабочий каталог.\n"
-    "\n"
-    "Клавиши, файлы и переменные окружения описаны в man vandorisema.\n";
+    "See vandorisema(1) for the keys, the files and the environment.\n");
 
 }  // namespace
 
-std::string HelpText(bool russian) { return std::string(russian ? kRussianHelp : kEnglishHelp); }
+std::string HelpText() { return Translated(kHelp); }
 
 std::string VersionText() { return std::string("vandorisema ") + VAND_VERSION + "\n"; }
 
-std::string UsageLine(bool russian, const Command& command) {
+std::string UsageLine(const Command& command) {
   const std::string shown = PrintableText(command.wrongArgument);
   std::string text = "vandorisema: ";
-  if (command.withDose)
-    text += russian ? "«" + shown + "» не сочетается с --dose\n" : "'" + shown + "' does not go with --dose\n";
-  else
-    text += russian ? "непонятный аргумент «" + shown + "»\n" : "unknown argument '" + shown + "'\n";
+  text += FilledIn(command.withDose ? Translated("'{1}' does not go with --dose") : Translated("unknown argument '{1}'"),
+                   {shown});
   // The two forms of the command, as the help begins.
-  const std::string_view help = russian ? kRussianHelp : kEnglishHelp;
-  const std::string_view forms = help.substr(0, help.find("\n\n") + 1);
-  text += russian ? "вызов:" : "usage:";
+  const std::string help = HelpText();
+  const std::string_view forms = std::string_view(help).substr(0, help.find("\n\n") + 1);
+  text += "\n" + Translated("usage:");
   text += forms.substr(forms.find(':') + 1);
   return text;
 }
 
-std::string OutputFailureLine(bool russian, std::string_view reason) {
-  return std::string(russian ? "vandorisema: ответ не записан: " : "vandorisema: cannot write the answer: ") +
-         PrintableText(reason) + "\n";
+std::string OutputFailureLine(std::string_view reason) {
+  return "vandorisema: " + FilledIn(Translated("cannot write the answer: {1}"), {PrintableText(reason)}) + "\n";
 }
 
 }  // namespace vand

@@ -27,17 +27,12 @@ struct Command {
 // The arguments after the program's name.
 Command ParseArguments(const std::vector<std::string_view>& arguments);
 
-// True when the messages locale (LC_ALL, else LC_MESSAGES, else LANG, the first one set
-// and not empty) is a Russian one.
-bool RussianMessages(const std::optional<std::string>& lcAll, const std::optional<std::string>& lcMessages,
-                     const std::optional<std::string>& lang);
-
-// UTF-8 texts for the normal screen, each ending in a line end.
-std::string HelpText(bool russian);
+// UTF-8 texts for the normal screen in the user's language, each ending in a line end.
+std::string HelpText();
 std::string VersionText();
 // For Action::Usage: the mistake (an argument not understood, or an option that does not go
 // with --dose) and the forms of the command.
-std::string UsageLine(bool russian, const Command& command);
+std::string UsageLine(const Command& command);
 
 // The exit statuses besides 0: the program could not start or could not read the norms
 // (1), a wrong argument, as usual for command-line mistakes (2), an answer that could not
@@ -47,6 +42,6 @@ inline constexpr int kUsageStatus = 2;
 inline constexpr int kOutputStatus = 3;
 
 // The line that says why an answer could not be written; `reason` is the system's.
-std::string OutputFailureLine(bool russian, std::string_view reason);
+std::string OutputFailureLine(std::string_view reason);
 
 }  // namespace vand

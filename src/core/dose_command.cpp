@@ -22,17 +22,19 @@
 #include "output/result_rows.h"
 #include "output/results_sheet.h"
 #include "output/solution_lines.h"
+#include "platform/messages.h"
 #include "text/cp866.h"
+#include "text/filled_in.h"
 #include "text/printable.h"
 
 namespace vand {
 
 namespace {
 
-// An argument as a message quotes it: only its printable characters.
-std::string Quoted(const std::string& word, bool russian) {
-  const std::string shown = PrintableText(word);
-  return russian ? "«" + shown + "»" : "'" + shown + "'";
+// An argument as a message quotes it: only its printable characters, in the quotes of
+// the message's language.
+std::string Quoted(const std::string& word) {
+  return FilledIn(Translated("'{1}'"), {PrintableText(word)});
 }
 
 // The value of a number argument: read as a prompt reads its answer, within the same
@@ -63,10 +65,10 @@ std::optional<int> IonArgument(std::string word) {
 
 std::string Utf8(std::string_view cp866) { return Cp866TextToUtf8(cp866); }
 
-std::string Explanation(std::int16_t errorNumber, bool russian) {
+std::string Explanation(std::int16_t errorNumber) {
   const ErrorExplanation* e = FindExplanation(errorNumber);
-  if (e == nullptr) return (russian ? "ошибка " : "run-time error ") + std::to_string(errorNumber);
-  std::string text = Utf8(russian ? e->russian : e->english);
+  if (e == nullptr) return FilledIn(Translated("run-time error {1}"), {std::to_string(errorNumber)});
+  std::string text = Utf8(MessagesInRussian() ? e->russian : e->english);
   const auto first = text.find_first_not_of(' ');
   const auto last = text.find_last_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
@@ -74,50 +76,39 @@ std::string Explanation(std::int16_t errorNumber, bool russian) {
 
 }  // namespace
 
-std::variant<ConsultationInput, DoseArgumentError> ParseDoseArguments(const std::vector<std::string>& words,
-                                                                      bool russian) {
+std::variant<ConsultationInput, DoseArgumentError> ParseDoseArguments(const std::vector<std::string>& words) {
   auto error = [](std::string message) { return DoseArgumentError{"vandorisema: " + message}; };
-  if (words.size() < 4 || words.size() > 5) {
-    return error(russian ? "для --dose нужны ВОЗРАСТ МАССА ЧАСЫ ИОН [КОНЦЕНТРАЦИЯ]"
-                         : "--dose needs AGE MASS HOURS ION [CONC]");
-  }
+  if (words.size() < 4 || words.size() > 5) return error(Translated("--dose needs AGE MASS HOURS ION [CONC]"));
   ConsultationInput input;
   constexpr NumberLimits kAgeGroupLimits{.low = static_cast<float>(kFirstAgeGroup), .lowIncluded = true,
                                          .high = static_cast<float>(kAgeGroupCount), .wholeNumber = false};
   const auto age = NumberArgument(words[0], kAgeGroupLimits);
   if (!age || *age != FloorOf(*age)) {
-    return error((russian ? "возрастная группа - целое число от " : "the age group is a whole number from ") +
-                 LimitText(kAgeGroupLimits.low) + (russian ? " до " : " to ") + LimitText(kAgeGroupLimits.high) +
-                 (russian ? ", а не " : ", not ") + Quoted(words[0], russian));
+    return error(FilledIn(Translated("the age group is a whole number from {1} to {2}, not {3}"),
+                          {LimitText(kAgeGroupLimits.low), LimitText(kAgeGroupLimits.high), Quoted(words[0])}));
   }
   input.ageGroup = static_cast<int>(*age);
   const auto mass = NumberArgument(words[1], kBodyMassLimits);
   if (!mass) {
-    return error((russian ? "масса тела - число больше " : "the body mass is a number above ") +
-                 LimitText(kBodyMassLimits.low) + (russian ? " и не больше " : " and at most ") +
-                 LimitText(kBodyMassLimits.high) + (russian ? " кг, а не " : " kg, not ") + Quoted(words[1], russian));
+    return error(FilledIn(Translated("the body mass is a number above {1} and at most {2} kg, not {3}"),
+                          {LimitText(kBodyMassLimits.low), LimitText(kBodyMassLimits.high), Quoted(words[1])}));
   }
   input.bodyMass = *mass;
   const auto hours = NumberArgument(words[2], kHoursLimits);
   if (!hours) {
-    return error((russian ? "число часов - от " : "the hours are a number from ") + LimitText(kHoursLimits.low) +
-                 (russian ? " до " : " to ") + LimitText(kHoursLimits.high) + (russian ? ", а не " : ", not ") +
-                 Quoted(words[2], russian));
+    return error(FilledIn(Translated("the hours are a number from {1} to {2}, not {3}"),
+                          {LimitText(kHoursLimits.low), LimitText(kHoursLimits.high), Quoted(words[2])}));
   }
   input.hours = *hours;
   const auto ion = IonArgument(words[3]);
-  if (!ion) {
-    return error((russian ? "неизвестный ион " : "unknown ion ") + Quoted(words[3], russian) +
-                 (russian ? "; ион - K, Na, Ca, Mg или 1-4" : "; the ion is K, Na, Ca, Mg or 1-4"));
-  }
+  if (!ion) return error(FilledIn(Translated("unknown ion {1}; the ion is K, Na, Ca, Mg or 1-4"), {Quoted(words[3])}));
   input.ion = *ion;
   if (words.size() == 5) {
     const auto conc = NumberArgument(words[4], kConcentrationLimits);
     if (!conc) {
-      return error((russian ? "концентрация - число от " : "the concentration is a number from ") +
-                   LimitText(kConcentrationLimits.low) + (russian ? " до " : " to ") +
-                   LimitText(kConcentrationLimits.high) + (russian ? " ммоль/л, а не " : " mmol/l, not ") +
-                   Quoted(words[4], russian));
+      return error(FilledIn(Translated("the concentration is a number from {1} to {2} mmol/l, not {3}"),
+                            {LimitText(kConcentrationLimits.low), LimitText(kConcentrationLimits.high),
+                             Quoted(words[4])}));
     }
     input.concentration = *conc;
   }
@@ -264,8 +255,8 @@ std::string DoseJson(const NormsTable& norms, const ConsultationInput& input, co
 
 }  // namespace
 
-DoseAnswer RunDoseCommand(const std::vector<std::string>& words, bool json, bool russian, const DataFiles& files) {
-  const auto parsed = ParseDoseArguments(words, russian);
+DoseAnswer RunDoseCommand(const std::vector<std::string>& words, bool json, const DataFiles& files) {
+  const auto parsed = ParseDoseArguments(words);
   if (const auto* wrong = std::get_if<DoseArgumentError>(&parsed)) return {2, {}, wrong->message + "\n"};
   const ConsultationInput& input = std::get<ConsultationInput>(parsed);
   NormsTable norms;
@@ -274,9 +265,9 @@ DoseAnswer RunDoseCommand(const std::vector<std::string>& words, bool json, bool
     ReadNormsFile(files.PathOf(kNormsFileName), norms);
     result = ComputeDose(input, norms);
   } catch (const RunTimeError& failure) {
-    return {1, {}, "vandorisema: " + std::string(kNormsFileName) + ": " + Explanation(failure.ErrorNumber(), russian) + "\n"};
+    return {1, {}, "vandorisema: " + std::string(kNormsFileName) + ": " + Explanation(failure.ErrorNumber()) + "\n"};
   } catch (const std::overflow_error&) {
-    return {1, {}, "vandorisema: " + std::string(kNormsFileName) + ": " + Explanation(6, russian) + "\n"};
+    return {1, {}, "vandorisema: " + std::string(kNormsFileName) + ": " + Explanation(6) + "\n"};
   }
   return {0, json ? DoseJson(norms, input, result) : DoseText(norms, input, result), {}};
 }

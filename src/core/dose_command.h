@@ -21,8 +21,7 @@ struct DoseArgumentError {
 // checked against their limits (calc/limits.h); the age group is a whole number of the
 // list, the ion K, Na, Ca, Mg or 1..4, no concentration 0. A number is written with a
 // point or a decimal comma between digits, and nothing else may follow it.
-std::variant<ConsultationInput, DoseArgumentError> ParseDoseArguments(const std::vector<std::string>& words,
-                                                                      bool russian);
+std::variant<ConsultationInput, DoseArgumentError> ParseDoseArguments(const std::vector<std::string>& words);
 
 struct DoseAnswer {
   int status = 0;  // 0 answered, 1 the norms could not be read, 2 a mistake in the arguments
@@ -31,6 +30,6 @@ struct DoseAnswer {
 };
 
 // The whole command: the arguments, the norms file found through `files`, the answer.
-DoseAnswer RunDoseCommand(const std::vector<std::string>& words, bool json, bool russian, const DataFiles& files);
+DoseAnswer RunDoseCommand(const std::vector<std::string>& words, bool json, const DataFiles& files);
 
 }  // namespace vand

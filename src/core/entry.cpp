@@ -10,6 +10,8 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "platform/data_lookup.h"
+#include "platform/messages.h"
+#include "text/filled_in.h"
 
 namespace vand {
 namespace {
@@ -24,21 +26,22 @@ std::optional<int> Answer(const Command& command, const Machine& machine) {
   std::string out;
   switch (command.action) {
     case Action::Dose: {
-      DoseAnswer answer = RunDoseCommand(command.doseArguments, command.json, machine.russian, SystemDataFiles());
-      if (!answer.err.empty()) machine.writeErr(answer.err);
+      DoseAnswer answer = RunDoseCommand(command.doseArguments, command.json, SystemDataFiles());
+      if (!answer.err.empty()) machine.writeErr(ForPerson(answer.err));
       status = answer.status;
-      out = std::move(answer.out);
+      // The JSON is for programs, and JSON is UTF-8; the sheet is for a person.
+      out = command.json ? std::move(answer.out) : ForPerson(answer.out);
       break;
     }
-    case Action::Help: out = HelpText(machine.russian); break;
+    case Action::Help: out = ForPerson(HelpText()); break;
     case Action::Version: out = VersionText(); break;
     default:
-      machine.writeErr(UsageLine(machine.russian, command));
+      machine.writeErr(ForPerson(UsageLine(command)));
       return kUsageStatus;
   }
   errno = 0;
   if (!machine.writeOut(out)) {
-    machine.writeErr(OutputFailureLine(machine.russian, std::strerror(errno != 0 ? errno : EIO)));
+    machine.writeErr(ForPerson(OutputFailureLine(std::strerror(errno != 0 ? errno : EIO))));
     return kOutputStatus;
   }
   return status;
@@ -61,13 +64,12 @@ ProgramExit RunCommandLine(const std::vector<std::string_view>& arguments, const
   } catch (const ScreenUnavailable& e) {
     return {machine.cannotStart(e), 0};
   } catch (const std::exception& e) {
-    machine.writeErr(std::string(machine.russian ? "vandorisema: остановлена непредвиденным сбоем: "
-                                                 : "vandorisema: stopped by an unexpected failure: ") +
-                     e.what() + "\n");
+    machine.writeErr(
+        ForPerson("vandorisema: " + FilledIn(Translated("stopped by an unexpected failure: {1}"), {e.what()}) + "\n"));
     return {kFailureStatus, 0};
   }
   // The screen is given back by now, so the farewell reaches the normal screen.
-  if (!farewell.empty()) machine.writeOut(farewell + "\n");
+  if (!farewell.empty()) machine.writeOut(ForPerson(farewell + "\n"));
   return exit;
 }
 

@@ -19,9 +19,9 @@ namespace vand {
 struct Machine {
   Clock& clock;
   Printer& printer;
-  bool russian = false;  // the messages in Russian
-  // Writes a UTF-8 text for a person whole, on the normal output or the error stream;
-  // false, with errno telling why, when it did not go out whole.
+  // Writes a text for a person whole (UTF-8, or what ForPerson made of it), on the normal
+  // output or the error stream; false, with errno telling why, when it did not go out whole.
+  // SetUpMessages has been called before.
   std::function<bool(std::string_view)> writeOut, writeErr;
   // The screen to run on: the window when it is asked for and can be had, else the
   // machine's own. Throws ScreenUnavailable when there is none.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/display.h"
+#include "text/filled_in.h"
 
 namespace vand {
 
@@ -40,12 +41,14 @@ struct StopRequested : std::runtime_error {
   int signal;  // 0 when the terminal itself was lost
 };
 
-// No screen could be had (no terminal, no window, no console): why, in English (what())
-// and in Russian.
+// No screen could be had (no terminal, no window, no console): why, as a message of the
+// program. `message` is its English text with a place {1} for `detail` (a name, the
+// system's reason), the key of its translations; what() is the English filled in.
 struct ScreenUnavailable : std::runtime_error {
-  ScreenUnavailable(const std::string& english, std::string inRussian)
-      : std::runtime_error(english), russian(std::move(inRussian)) {}
-  std::string russian;
+  explicit ScreenUnavailable(std::string english, std::string what = {})
+      : std::runtime_error(FilledIn(english, {what})), message(std::move(english)), detail(std::move(what)) {}
+  std::string message;
+  std::string detail;
 };
 
 // The stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) the program has received and not

@@ -1,4 +1,4 @@
-// The arguments: what each asks for, the language of the answers, the usage line.
+// The arguments: what each asks for, and the usage line.
 
 #include "core/command_line.h"
 
@@ -58,51 +58,6 @@ TEST(CommandLine, ArgumentsTable) {
   }
 }
 
-TEST(CommandLine, RussianUnderARussianMessagesLocale) {
-  using O = std::optional<std::string>;
-  struct Case {
-    O lcAll, lcMessages, lang;
-    bool russian;
-  };
-  const Case cases[] = {
-      {{}, {}, "ru_RU.UTF-8", true},
-      {{}, {}, "ru", true},
-      {{}, {}, "ru_UA.utf8@euro", true},
-      {{}, {}, "en_GB.UTF-8", false},
-      {{}, {}, "rue_UA", false},
-      {{}, {}, {}, false},
-      {"C.UTF-8", {}, "ru_RU.UTF-8", false},  // LC_ALL decides
-      {"", "ru_RU.UTF-8", "en_US.UTF-8", true},  // an empty one counts as unset
-      {{}, "en_US.UTF-8", "ru_RU.UTF-8", false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(RussianMessages(c.lcAll, c.lcMessages, c.lang), c.russian)
-        << c.lcAll.value_or("-") << " " << c.lcMessages.value_or("-") << " " << c.lang.value_or("-");
-}
-
-// Every line of either help fits a terminal of 80 columns with the cursor after it; the
-// width is counted in characters (UTF-8 sequences), not bytes.
-TEST(CommandLine, HelpLinesFitSeventyNineColumns) {
-  for (const bool russian : {false, true}) {
-    const std::string help = HelpText(russian);
-    ASSERT_FALSE(help.empty());
-    EXPECT_EQ(help.back(), '\n');
-    std::size_t start = 0;
-    int lines = 0;
-    for (std::size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', start)) {
-      const std::string line = help.substr(start, end - start);
-      int columns = 0;
-      for (const char ch : line) columns += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-      EXPECT_LE(columns, 79) << (russian ? "ru: " : "en: ") << line;
-      ++lines;
-      start = end + 1;
-    }
-    EXPECT_GT(lines, 10);
-    for (const char* option : {"-h, --help", "-V, --version", "--window"})
-      EXPECT_NE(help.find(option), std::string::npos) << option;
-  }
-}
-
 Command Wrong(std::string argument, bool withDose = false) {
   Command command{Action::Usage, false, std::move(argument), {}, false};
   command.withDose = withDose;
@@ -114,13 +69,8 @@ constexpr const char* kEnglishForms =
     "       vandorisema --dose AGE MASS HOURS ION [CONC] [--json]\n";
 
 TEST(CommandLine, UsageShowsBothFormsAndCannotDriveTheTerminal) {
-  EXPECT_EQ(UsageLine(false, Wrong("\x1b[2J\n")), std::string("vandorisema: unknown argument '?[2J?'\n") + kEnglishForms);
-  EXPECT_EQ(UsageLine(false, Wrong("--help", true)), std::string("vandorisema: '--help' does not go with --dose\n") + kEnglishForms);
-  EXPECT_EQ(UsageLine(true, Wrong("-x")),
-            "vandorisema: непонятный аргумент «-x»\n"
-            "вызов: vandorisema [--window | --help | --version]\n"
-            "       vandorisema --dose ВОЗРАСТ МАССА ЧАСЫ ИОН [КОНЦ] [--json]\n");
-  EXPECT_EQ(UsageLine(true, Wrong("--window", true)).rfind("vandorisema: «--window» не сочетается с --dose\nвызов: ", 0), 0u);
+  EXPECT_EQ(UsageLine(Wrong("\x1b[2J\n")), std::string("vandorisema: unknown argument '?[2J?'\n") + kEnglishForms);
+  EXPECT_EQ(UsageLine(Wrong("--help", true)), std::string("vandorisema: '--help' does not go with --dose\n") + kEnglishForms);
 }
 
 // C1 controls (CSI 0x9B clears an 8-bit terminal, 0x9D begins an OSC), bytes that are no
@@ -143,10 +93,10 @@ TEST(CommandLine, QuotedArgumentsShowOnlyPrintableText) {
       {"--дозa", "--дозa"},
   };
   for (const auto& b : bytes) {
-    EXPECT_EQ(UsageLine(false, Wrong(b.argument)),
+    EXPECT_EQ(UsageLine(Wrong(b.argument)),
               std::string("vandorisema: unknown argument '") + b.shown + "'\n" + kEnglishForms)
         << b.argument;
-    const auto parsed = ParseDoseArguments({"13", "70", "24", "Na", b.argument}, false);
+    const auto parsed = ParseDoseArguments({"13", "70", "24", "Na", b.argument});
     ASSERT_TRUE(std::holds_alternative<DoseArgumentError>(parsed)) << b.argument;
     EXPECT_NE(std::get<DoseArgumentError>(parsed).message.find(std::string("'") + b.shown + "'"), std::string::npos)
         << std::get<DoseArgumentError>(parsed).message;

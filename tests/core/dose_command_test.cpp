@@ -26,7 +26,7 @@ TEST(DoseArguments, ReadAsThePromptsReadThem) {
       {{"3", ".9", "24", "K", "-0"}, {3, 0.9f, 24, kIonPotassium, 0}},
   };
   for (const Good& g : good) {
-    const auto parsed = ParseDoseArguments(g.words, false);
+    const auto parsed = ParseDoseArguments(g.words);
     ASSERT_TRUE(std::holds_alternative<ConsultationInput>(parsed)) << g.words[1];
     const ConsultationInput& in = std::get<ConsultationInput>(parsed);
     EXPECT_EQ(in.ageGroup, g.input.ageGroup);
@@ -37,41 +37,38 @@ TEST(DoseArguments, ReadAsThePromptsReadThem) {
   }
   struct Bad {
     std::vector<std::string> words;
-    const char* english;  // a piece of the message
-    const char* russian;
+    const char* piece;  // a piece of the message
   };
   const Bad bad[] = {
-      {{"13", "70", "24"}, "needs AGE MASS HOURS ION", "нужны ВОЗРАСТ МАССА ЧАСЫ ИОН"},
-      {{"13", "70", "24", "Na", "1", "2"}, "needs AGE", "нужны"},
-      {{"0", "70", "24", "Na"}, "age group", "возрастная группа"},
-      {{"15", "70", "24", "Na"}, "'15'", "«15»"},
-      {{"1.5", "70", "24", "Na"}, "age group", "возрастная группа"},
-      {{"13", "0.8", "24", "Na"}, "body mass", "масса тела"},
-      {{"13", "300,1", "24", "Na"}, "'300,1'", "«300,1»"},
-      {{"13", "70kg", "24", "Na"}, "body mass", "масса тела"},
-      {{"13", "", "24", "Na"}, "body mass", "масса тела"},
-      {{"13", "70", "0.5", "Na"}, "hours", "часов"},
-      {{"13", "70", "25", "Na"}, "hours", "часов"},
-      {{"13", "70", "24", "Cl"}, "unknown ion 'Cl'", "неизвестный ион «Cl»"},
-      {{"13", "70", "24", "5"}, "unknown ion", "неизвестный ион"},
-      {{"13", "70", "24", "Na", "250.5"}, "concentration", "концентрация"},
-      {{"13", "70", "24", "Na", "-0,1"}, "concentration", "концентрация"},
-      {{"13", "70", "24", "Na", "abc"}, "'abc'", "«abc»"},
-      {{"13", "70", "24", "Na", "\x1b[2J"}, "'?[2J'", "«?[2J»"},
+      {{"13", "70", "24"}, "needs AGE MASS HOURS ION"},
+      {{"13", "70", "24", "Na", "1", "2"}, "needs AGE"},
+      {{"0", "70", "24", "Na"}, "age group"},
+      {{"15", "70", "24", "Na"}, "'15'"},
+      {{"1.5", "70", "24", "Na"}, "age group"},
+      {{"13", "0.8", "24", "Na"}, "body mass"},
+      {{"13", "300,1", "24", "Na"}, "'300,1'"},
+      {{"13", "70kg", "24", "Na"}, "body mass"},
+      {{"13", "", "24", "Na"}, "body mass"},
+      {{"13", "70", "0.5", "Na"}, "hours"},
+      {{"13", "70", "25", "Na"}, "hours"},
+      {{"13", "70", "24", "Cl"}, "unknown ion 'Cl'"},
+      {{"13", "70", "24", "5"}, "unknown ion"},
+      {{"13", "70", "24", "Na", "250.5"}, "concentration"},
+      {{"13", "70", "24", "Na", "-0,1"}, "concentration"},
+      {{"13", "70", "24", "Na", "abc"}, "'abc'"},
+      {{"13", "70", "24", "Na", "\x1b[2J"}, "'?[2J'"},
       // A comma that is no decimal comma ends the prompt's number before the word ends.
-      {{"13", "70", "24", "Na", ",5"}, "concentration", "концентрация"},
-      {{"1", ",9", "24", "K"}, "body mass", "масса тела"},
-      {{"13", "70", "24", "Na", "5,"}, "concentration", "концентрация"},
-      {{"13", "70", "24", "Na", "-"}, "concentration", "концентрация"},
+      {{"13", "70", "24", "Na", ",5"}, "concentration"},
+      {{"1", ",9", "24", "K"}, "body mass"},
+      {{"13", "70", "24", "Na", "5,"}, "concentration"},
+      {{"13", "70", "24", "Na", "-"}, "concentration"},
   };
   for (const Bad& b : bad) {
-    for (const bool russian : {false, true}) {
-      const auto parsed = ParseDoseArguments(b.words, russian);
-      ASSERT_TRUE(std::holds_alternative<DoseArgumentError>(parsed)) << b.english;
-      const std::string& message = std::get<DoseArgumentError>(parsed).message;
-      EXPECT_NE(message.find(russian ? b.russian : b.english), std::string::npos) << message;
-      EXPECT_EQ(message.find('\x1b'), std::string::npos);
-    }
+    const auto parsed = ParseDoseArguments(b.words);
+    ASSERT_TRUE(std::holds_alternative<DoseArgumentError>(parsed)) << b.piece;
+    const std::string& message = std::get<DoseArgumentError>(parsed).message;
+    EXPECT_NE(message.find(b.piece), std::string::npos) << message;
+    EXPECT_EQ(message.find('\x1b'), std::string::npos);
   }
 }
 

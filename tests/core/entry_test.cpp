@@ -20,11 +20,10 @@ namespace vand {
 namespace {
 
 struct EntryTest : ::testing::Test {
-  ProgramExit Run(const std::vector<std::string_view>& arguments, bool russian = false) {
+  ProgramExit Run(const std::vector<std::string_view>& arguments) {
     const Machine machine{
         .clock = clock,
         .printer = printer,
-        .russian = russian,
         .writeOut =
             [this](std::string_view text) {
               if (fullDisk) return errno = ENOSPC, false;
@@ -39,7 +38,7 @@ struct EntryTest : ::testing::Test {
             },
         .cannotStart =
             [this](const ScreenUnavailable& failure) {
-              cannotStart.push_back(russianReason ? failure.russian : failure.what());
+              cannotStart.push_back(failure.what());
               return 7;
             },
     };
@@ -47,7 +46,7 @@ struct EntryTest : ::testing::Test {
   }
   test::VirtualClock clock;
   test::FakePrinter printer;
-  bool fullDisk = false, russianReason = false;
+  bool fullDisk = false;
   std::function<void()> screenFails;
   std::string out, err;
   std::vector<bool> screensAsked;
@@ -58,11 +57,11 @@ TEST_F(EntryTest, AnswersWithoutAScreen) {
   EXPECT_EQ(Run({"--version"}).status, 0);
   EXPECT_EQ(out, VersionText());
   EXPECT_EQ(Run({"--bogus"}).status, kUsageStatus);
-  EXPECT_EQ(err, UsageLine(false, ParseArguments({"--bogus"})));
+  EXPECT_EQ(err, UsageLine(ParseArguments({"--bogus"})));
   out.clear(), err.clear();
   fullDisk = true;
-  EXPECT_EQ(Run({"--help"}, true).status, kOutputStatus);
-  EXPECT_EQ(err, OutputFailureLine(true, std::strerror(ENOSPC)));
+  EXPECT_EQ(Run({"--help"}).status, kOutputStatus);
+  EXPECT_EQ(err, OutputFailureLine(std::strerror(ENOSPC)));
   EXPECT_TRUE(screensAsked.empty());
 }
 
@@ -75,7 +74,7 @@ TEST_F(EntryTest, ASessionThatCannotRunEndsWithItsReason) {
     const char* err;
   };
   const Case cases[] = {
-      {"no screen", {"--window"}, [] { throw ScreenUnavailable("no display", "нет дисплея"); }, 7, 0, ""},
+      {"no screen", {"--window"}, [] { throw ScreenUnavailable("no display ({1})", ":0"); }, 7, 0, ""},
       {"a stop", {}, [] { throw StopRequested(15); }, kFailureStatus, 15, ""},
       {"the terminal lost", {}, [] { throw StopRequested(0); }, kFailureStatus, 0, ""},
       {"a failure", {}, [] { throw std::runtime_error("boom"); }, kFailureStatus, 0,
@@ -89,7 +88,8 @@ TEST_F(EntryTest, ASessionThatCannotRunEndsWithItsReason) {
     EXPECT_EQ(exit.stopSignal, c.stopSignal) << c.what;
     EXPECT_EQ(err, c.err) << c.what;
     EXPECT_EQ(screensAsked, std::vector<bool>{!c.arguments.empty()}) << c.what;
-    EXPECT_EQ(cannotStart.size(), c.status == 7 ? 1u : 0u) << c.what;
+    EXPECT_EQ(cannotStart, c.status == 7 ? std::vector<std::string>{"no display (:0)"} : std::vector<std::string>{})
+        << c.what;
   }
   EXPECT_EQ(out, "");
 }

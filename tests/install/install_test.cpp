@@ -61,6 +61,7 @@ TEST_F(Installed, EveryFileInItsPlace) {
                            "share/vandorisema/dose.schema.json", "share/man/man1/vandorisema.1.gz",
                            "share/man/ru/man1/vandorisema.1.gz", "share/applications/vandorisema.desktop",
                            "share/bash-completion/completions/vandorisema",
+                           "share/locale/ru/LC_MESSAGES/vandorisema.mo", "share/locale/en/LC_MESSAGES/vandorisema.mo",
                            "share/icons/hicolor/scalable/apps/vandorisema.svg", "share/doc/vandorisema/copyright",
                            "share/metainfo/org.example.vandorisema.metainfo.xml",
                            "share/doc/vandorisema/changelog.gz"})

@@ -9,16 +9,14 @@ SdlLibrary::SdlLibrary() {
   if (handle_ == nullptr) {
     const char* why = dlerror();
     const std::string detail = why ? why : "";
-    throw WindowUnavailable("libSDL2 cannot be loaded (install libsdl2-2.0-0): " + detail,
-                            "не удаётся загрузить libSDL2 (установите libsdl2-2.0-0): " + detail);
+    throw WindowUnavailable("libSDL2 cannot be loaded (install libsdl2-2.0-0): {1}", detail);
   }
 #define VAND_SDL_LOAD(name)                                                        \
   name = reinterpret_cast<decltype(&::name)>(dlsym(handle_, #name));               \
   if (name == nullptr) {                                                           \
     dlclose(handle_);                                                              \
     handle_ = nullptr;                                                             \
-    throw WindowUnavailable("libSDL2 is too old: it lacks " #name,                 \
-                            "libSDL2 слишком стара: в ней нет " #name);        \
+    throw WindowUnavailable("libSDL2 is too old: it lacks {1}", #name);            \
   }
   VAND_SDL_FUNCTIONS(VAND_SDL_LOAD)
 #undef VAND_SDL_LOAD

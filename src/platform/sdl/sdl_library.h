@@ -19,7 +19,6 @@ extern "C" DECLSPEC SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL
 namespace vand {
 
 // The window cannot be opened: no libSDL2, no display, or SDL refused.
-// what() is English; `russian` says the same for a Russian messages locale.
 struct WindowUnavailable : ScreenUnavailable {
   using ScreenUnavailable::ScreenUnavailable;
 };

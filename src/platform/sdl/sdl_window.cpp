@@ -310,8 +310,7 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
     if (const char* d = std::getenv("DISPLAY"); d && *d) drivers.push_back("x11");
     if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d) drivers.push_back("wayland");
   }
-  if (drivers.empty()) throw WindowUnavailable("no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set",
-                            "окну негде открыться: не задан ни DISPLAY, ни WAYLAND_DISPLAY");
+  if (drivers.empty()) throw WindowUnavailable("no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set");
   std::string why;
   bool open = false;
   for (const char* driver : drivers) {
@@ -324,7 +323,7 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
     why += std::string(why.empty() ? "" : "; ") + driver + ": " + sdl.SDL_GetError();
     sdl.SDL_Quit();
   }
-  if (!open) throw WindowUnavailable("no display for the window (" + why + ")", "окну негде открыться (" + why + ")");
+  if (!open) throw WindowUnavailable("no display for the window ({1})", why);
   SDL_Rect usable{};
   int scale = 1;
   // Room for the window's frame and title bar besides the picture.
@@ -334,7 +333,7 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
   if (s_->window == nullptr) {
     const std::string why = sdl.SDL_GetError();
     sdl.SDL_Quit();
-    throw WindowUnavailable("the window cannot be opened: " + why, "окно не открывается: " + why);
+    throw WindowUnavailable("the window cannot be opened: {1}", why);
   }
   // Smaller, the key bar and the screen's right-hand side would be cut off.
   sdl.SDL_SetWindowMinimumSize(s_->window, kPictureWidth, kPictureHeight);

@@ -23,6 +23,7 @@
 #include "platform/terminal/glyph_encoding.h"
 #include "platform/terminal/key_decoding.h"
 #include "platform/posix/terminal_signals.h"
+#include "text/printable.h"
 
 namespace vand {
 
@@ -99,8 +100,7 @@ std::shared_ptr<const GlyphEncoding> TerminalSetup::Locale() {
   // Cyrillic: prefer UTF-8 over printing junk.
   if (auto own = GlyphEncoding::For(codeset)) return std::make_shared<const GlyphEncoding>(std::move(*own));
   if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "en_US.UTF-8"))
-    throw TerminalUnavailable("a UTF-8 locale is needed (for example LANG=C.UTF-8)",
-                              "нужна локаль UTF-8 (например, LANG=C.UTF-8)");
+    throw TerminalUnavailable("a UTF-8 locale is needed (for example LANG=C.UTF-8)");
   return nullptr;
 }
 
@@ -108,26 +108,22 @@ std::shared_ptr<const GlyphEncoding> TerminalSetup::Locale() {
 // the modes to enter and leave, the size where the terminal cannot tell its own.
 void TerminalSetup::Terminfo(std::shared_ptr<const GlyphEncoding> glyphs) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    throw TerminalUnavailable("it must run in a terminal (standard input and output)",
-                              "программа должна работать в терминале (стандартный ввод и вывод)");
+    throw TerminalUnavailable("it must run in a terminal (standard input and output)");
   const char* term = std::getenv("TERM");
   const std::string name = term ? term : "";
   int err = 0;
   if (name.empty() || setupterm(nullptr, STDOUT_FILENO, &err) != OK)
-    throw TerminalUnavailable("the terminal type '" + name +
-                                  "' is unknown; set TERM, for example TERM=xterm-256color",
-                              "тип терминала «" + name + "» неизвестен; задайте TERM, например TERM=xterm-256color");
+    throw TerminalUnavailable("the terminal type '{1}' is unknown; set TERM, for example TERM=xterm-256color",
+                              PrintableText(name));
   caps_ = CapsOfCurrentTerminal();
   caps_.glyphs = std::move(glyphs);
   // A screen that cannot be placed cell by cell or cleared would never show the lists.
   if (caps_.cup.empty() || caps_.clear.empty()) {
     del_curterm(cur_term);
-    throw TerminalUnavailable("the terminal type '" + name +
-                                  "' cannot place the cursor or clear the screen; set TERM, for example "
-                                  "TERM=xterm-256color",
-                              "терминал типа «" + name +
-                                  "» не умеет ставить курсор или очищать экран; задайте TERM, например "
-                                  "TERM=xterm-256color");
+    throw TerminalUnavailable(
+        "the terminal type '{1}' cannot place the cursor or clear the screen; set TERM, for example "
+        "TERM=xterm-256color",
+        PrintableText(name));
   }
   std::string smcup = Cap("smcup");
   std::string rmcup = Cap("rmcup");

@@ -19,7 +19,6 @@ namespace vand {
 
 // The terminal cannot be used (no terminal, an unknown TERM, one that cannot place the
 // cursor, no UTF-8 or Cyrillic locale).
-// what() is English; `russian` says the same for a Russian messages locale.
 struct TerminalUnavailable : ScreenUnavailable {
   using ScreenUnavailable::ScreenUnavailable;
 };

@@ -14,7 +14,7 @@ namespace vand {
 // No console to show the program in: the output goes to a file or a pipe.
 // Its reason is told in English only.
 struct ConsoleUnavailable : ScreenUnavailable {
-  explicit ConsoleUnavailable(const std::string& english) : ScreenUnavailable(english, english) {}
+  explicit ConsoleUnavailable(const std::string& english) : ScreenUnavailable(english) {}
 };
 
 class ConsoleTerminal final : public Terminal {

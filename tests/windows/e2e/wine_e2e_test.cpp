@@ -201,5 +201,27 @@ TEST_F(WineE2e, TheProgramInAFolderOutsideTheCodePageFindsItsData) {
   }
 }
 
+// Without gettext, the Windows program carries the Russian catalogue and chooses the
+// language as the Linux program does: its messages are the Linux program's in each case.
+TEST_F(WineE2e, MessagesInTheLanguageTheLinuxProgramChooses) {
+  for (const char* variables : {"LANG=ru_RU.UTF-8", "LANGUAGE=en:ru LANG=ru_RU.UTF-8", "LANGUAGE=ru LANG=en_US.UTF-8",
+                                "LC_ALL=C.UTF-8 LANG=ru_RU.UTF-8"}) {
+    SCOPED_TRACE(variables);
+    const auto run = [&](const std::string& program, const std::string& out) {
+      const std::string command = "cd '" + dir.Path().string() + "' && env -u LANGUAGE -u LC_ALL -u LC_MESSAGES " +
+                                  variables + " WINEPREFIX='" VAND_WINEPREFIX "' WINEDEBUG=-all " + program +
+                                  " --dose 14 70 1 Cl >/dev/null 2>" + out + " </dev/null";
+      const int status = std::system(command.c_str());
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command;
+    };
+    run("'" VAND_WINE "' '" VAND_WINDOWS_EXE "'", "windows.txt");
+    run("'" VAND_BINARY "'", "linux.txt");
+    std::string windows = dir.Read("windows.txt");
+    std::erase(windows, '\r');
+    EXPECT_NE(windows.find("Cl"), std::string::npos) << windows;
+    EXPECT_EQ(windows, dir.Read("linux.txt"));
+  }
+}
+
 }  // namespace
 }  // namespace vand::test
