@@ -43,14 +43,20 @@ bool DisplaySet() {
   return false;
 }
 
-// The program could not show itself. Started without a terminal (from the menu) where
-// the window failed, it goes on in the desktop's terminal; otherwise the reason goes to
-// the error stream, and where no terminal shows that, to the desktop's notifications.
+// This run is the program started again in the desktop's terminal.
+bool gRestarted = false;
+
+// The program could not show itself. The reason goes to the error stream first. Started
+// without a terminal (from the menu) where the window failed on a display that works, it
+// goes on in the desktop's terminal, once: the run started there goes no further if it
+// has no terminal either. Otherwise, where no terminal shows the error stream, the reason
+// goes to the desktop's notifications too.
 int CannotStart(const vand::ScreenUnavailable& failure) {
-  const bool windowFailed = dynamic_cast<const vand::WindowUnavailable*>(&failure) != nullptr;
+  const auto* window = dynamic_cast<const vand::WindowUnavailable*>(&failure);
   const std::string why = vand::FilledIn(vand::Translated(failure.message.c_str()), {failure.detail});
-  if (windowFailed && isatty(STDIN_FILENO) != 1 && DisplaySet()) vand::StartInDesktopTerminal();
   Put(vand::ForPerson("vandorisema: " + why + "\n"), stderr);
+  if (window != nullptr && !window->displayUnusable && !gRestarted && isatty(STDIN_FILENO) != 1 && DisplaySet())
+    vand::StartInDesktopTerminal();
   if (isatty(STDERR_FILENO) != 1) vand::NotifyDesktop(vand::Translated("Vandorisema"), why);
   return vand::kFailureStatus;
 }
@@ -69,6 +75,7 @@ std::unique_ptr<vand::Terminal> OpenScreen(bool windowAsked) {
 
 int main(int argc, char** argv) {
   vand::process_start::Prepare();
+  gRestarted = vand::TakeRestartMark();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   vand::SystemClock clock;
   vand::LpPrinter printer;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "install/run_command.h"
 #include "support/program_end.h"
@@ -55,13 +56,62 @@ struct DesktopStart : ::testing::Test {
   TempDir dir;
 };
 
+constexpr std::string_view kNoLibrary = "vandorisema: libSDL2 cannot be loaded (install libsdl2-2.0-0)";
+
+// How many lines of `text` begin with `start`.
+int LinesStartingWith(const std::string& text, std::string_view start) {
+  int n = 0;
+  for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    if (std::string_view(text).substr(at).starts_with(start)) ++n;
+    if (text.find('\n', at) == std::string::npos) break;
+  }
+  return n;
+}
+
+// The reason is said before the program goes on in the desktop's terminal.
 TEST_F(DesktopStart, FromTheMenuItGoesOnInTheDesktopsTerminal) {
   StandIn("x-terminal-emulator", 0);
   StandIn("notify-send");
   const CommandResult r = RunCommand(Line(Hidden("C.UTF-8")));
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(LinesStartingWith(r.err, kNoLibrary), 1) << r.err;
   EXPECT_EQ(Args("x-terminal-emulator"), "-e\n" + fs::canonical(VAND_BINARY).string() + "\n");
   EXPECT_EQ(Args("notify-send"), "(not run)");
+}
+
+// A desktop terminal that runs the command without a terminal of its own: the program
+// started there goes no further, says why and fails, and the terminal is started once.
+TEST_F(DesktopStart, ItGoesOnInTheDesktopsTerminalOnlyOnce) {
+  // It notes each run; after a few it stops the loop itself.
+  dir.Write("bin/x-terminal-emulator", "#!/bin/sh\necho run >>" + Quoted((dir / "runs").string()) +
+                                           "\n[ $(/usr/bin/wc -l <" + Quoted((dir / "runs").string()) +
+                                           ") -ge 3 ] && exit 99\nshift\nexec \"$@\" </dev/null\n");
+  fs::permissions(dir / "bin/x-terminal-emulator", fs::perms::owner_all);
+  StandIn("notify-send");
+  const CommandResult r = RunCommand(Line(Hidden("C.UTF-8")));
+  EXPECT_EQ(dir.Read("runs"), "run\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(LinesStartingWith(r.err, kNoLibrary), 2) << r.err;  // the first, then the one in the terminal
+  EXPECT_NE(Args("notify-send").find("libSDL2 cannot be loaded"), std::string::npos);
+}
+
+// A display that cannot be opened is no place for the desktop's terminal either: the
+// reason, and no terminal started. An empty SDL_VIDEODRIVER chooses no other driver.
+TEST_F(DesktopStart, AnUnusableDisplayIsToldWithoutStartingTheDesktopsTerminal) {
+  ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X9797"));
+  for (const char* driver : {"-u SDL_VIDEODRIVER", "SDL_VIDEODRIVER="}) {
+    SCOPED_TRACE(driver);
+    fs::remove(dir / "notify-send.args");
+    StandIn("x-terminal-emulator");
+    StandIn("notify-send");
+    const CommandResult r = RunCommand("timeout 10 env -u WAYLAND_DISPLAY " + std::string(driver) +
+                                       " PATH=" + Quoted((dir / "bin").string()) +
+                                       " DISPLAY=:9797 LANG=C.UTF-8 LC_ALL= " + Quoted(VAND_BINARY) + " --window");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with("vandorisema: no display for the window (x11: ")) << r.err;
+    EXPECT_EQ(Args("x-terminal-emulator"), "(not run)");
+    EXPECT_NE(Args("notify-send").find("no display for the window"), std::string::npos);
+  }
 }
 
 TEST_F(DesktopStart, WithoutATerminalToStartItNotifiesTheReasonInTheUsersLanguage) {

@@ -8,8 +8,13 @@
 namespace vand {
 
 // Runs this very program, in the working directory it has, in the desktop's terminal
-// (x-terminal-emulator -e PROGRAM). Returns only when that terminal cannot be started.
+// (x-terminal-emulator -e PROGRAM), marked as started again there. Returns only when that
+// terminal cannot be started.
 void StartInDesktopTerminal();
+
+// True when this run is the program started again in the desktop's terminal. The mark is
+// taken off the environment, so that nothing the program starts inherits it.
+bool TakeRestartMark();
 
 // The text as a notification of the desktop (notify-send); false where there is none or
 // it failed. Waits a few seconds at most.

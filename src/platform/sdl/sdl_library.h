@@ -20,7 +20,9 @@ namespace vand {
 
 // The window cannot be opened: no libSDL2, no display, or SDL refused.
 struct WindowUnavailable : ScreenUnavailable {
-  using ScreenUnavailable::ScreenUnavailable;
+  explicit WindowUnavailable(std::string english, std::string what = {}, bool noDisplay = false)
+      : ScreenUnavailable(std::move(english), std::move(what)), displayUnusable(noDisplay) {}
+  bool displayUnusable;  // no display could be opened: no other program's window can open there either
 };
 
 #define VAND_SDL_FUNCTIONS(X)      \

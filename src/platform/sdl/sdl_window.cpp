@@ -307,10 +307,13 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
   std::vector<const char*> drivers;
   if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) drivers.push_back(chosen);
   else {
+    // Set but empty, SDL would take it over the hint below and try every driver.
+    unsetenv("SDL_VIDEODRIVER");
     if (const char* d = std::getenv("DISPLAY"); d && *d) drivers.push_back("x11");
     if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d) drivers.push_back("wayland");
   }
-  if (drivers.empty()) throw WindowUnavailable("no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set");
+  if (drivers.empty())
+    throw WindowUnavailable("no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set", {}, true);
   std::string why;
   bool open = false;
   for (const char* driver : drivers) {
@@ -323,7 +326,7 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
     why += std::string(why.empty() ? "" : "; ") + driver + ": " + sdl.SDL_GetError();
     sdl.SDL_Quit();
   }
-  if (!open) throw WindowUnavailable("no display for the window ({1})", why);
+  if (!open) throw WindowUnavailable("no display for the window ({1})", why, true);
   SDL_Rect usable{};
   int scale = 1;
   // Room for the window's frame and title bar besides the picture.
