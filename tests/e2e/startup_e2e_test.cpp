@@ -97,6 +97,45 @@ TEST_F(StartupE2e, AVt100ShowsTheHighlightAndNoPadding) {
   EXPECT_EQ(pty.Transcript().find("$<"), std::string::npos);
 }
 
+// Where the text holds a braille cell (U+2800 to U+28FF: E2 A0..A3 in UTF-8).
+bool HasBraille(const std::string& text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '\xE2' && (static_cast<unsigned char>(text[i + 1]) & 0xFC) == 0xA0) return true;
+  return false;
+}
+
+// The Linux console's fonts have no braille, and it has no alternate screen: the closing
+// drawing comes in half blocks, and the way out clears the screen. Elsewhere the drawing
+// is braille.
+TEST_F(StartupE2e, TheClosingDrawingOnTheLinuxConsoleIsInHalfBlocksAndTheScreenIsClearedAfter) {
+  struct Case {
+    const char* term;
+    bool braille;
+  };
+  for (const Case& c : {Case{"linux", false}, Case{"xterm-256color", true}}) {
+    SCOPED_TRACE(c.term);
+    PtySession session;
+    session.Start({VAND_BINARY}, dir.Path(), 25, 80, DefaultTerminalEnvironment({std::string("TERM=") + c.term}));
+    ASSERT_TRUE(ShowsScreen(session, ConsultationScreen::Title));
+    session.Send(" ");
+    ASSERT_TRUE(ShowsScreen(session, ConsultationScreen::AgeList));
+    session.Send("\x1b");
+    const auto drawn = [](const PtySession& p) {
+      const std::string text = p.ScreenText();
+      return HasBraille(text) || text.find("█") != std::string::npos;
+    };
+    ASSERT_TRUE(session.WaitFor(drawn, 5s)) << session.ScreenText();
+    session.WaitForQuiet(300ms);  // the drawing whole
+    const std::string drawing = session.ScreenText();
+    EXPECT_EQ(HasBraille(drawing), c.braille) << drawing;
+    EXPECT_EQ(drawing.find("█") != std::string::npos || drawing.find("▀") != std::string::npos, !c.braille);
+    session.Send("q");
+    EXPECT_TRUE(EndsAndGivesTerminalBack(session, Exit::Code(0), 5s));
+    session.Pump(100ms);
+    EXPECT_EQ(session.ScreenText().find_first_not_of(" \n"), std::string::npos) << session.ScreenText();
+  }
+}
+
 TEST(StartupE2eEnvironment, AnUnknownTerminalTypeIsExplained) {
   TempDir dir;
   PtySession pty;

@@ -19,4 +19,10 @@ BrailleCell BrailleAt(const Framebuffer& pixels, int row, int column) {
   return {bits ? static_cast<char32_t>(0x2800 + bits) : U' ', kGraphicsColours[colour]};
 }
 
+char32_t HalfBlockOf(char32_t braille) {
+  if (braille < 0x2800 || braille > 0x28FF) return braille;
+  const bool upper = (braille & 0x1B) != 0, lower = (braille & 0xE4) != 0;
+  return upper && lower ? U'\u2588' : upper ? U'\u2580' : lower ? U'\u2584' : U' ';
+}
+
 }  // namespace vand

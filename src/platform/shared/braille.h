@@ -17,4 +17,8 @@ struct BrailleCell {
 // row 0..24, column 0..79.
 BrailleCell BrailleAt(const Framebuffer& pixels, int row, int column);
 
+// A braille cell as the block of its lit half (upper, lower, both, or a blank), for a
+// font that has no braille: dots 1, 2, 4, 5 are the upper half, dots 3, 6, 7, 8 the lower.
+char32_t HalfBlockOf(char32_t braille);
+
 }  // namespace vand

@@ -79,7 +79,7 @@ void CursesTerminal::Present(const DisplayState& display) {
       for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c) {
           const BrailleCell b = BrailleAt(*display.graphics, r, c);
-          shown[r * kColumns + c] = {b.glyph, b.colour, 0};
+          shown[r * kColumns + c] = {s_->setup.ShowsBraille() ? b.glyph : HalfBlockOf(b.glyph), b.colour, 0};
         }
     }
     const bool cursor = display.cursorVisible && display.mode == DisplayMode::Text;

@@ -1,5 +1,7 @@
 #include "platform/terminal/glyph_encoding.h"
 
+#include "platform/shared/braille.h"
+
 #include <iconv.h>
 
 #include <cstring>
@@ -141,10 +143,8 @@ std::optional<GlyphEncoding> GlyphEncoding::For(const std::string& codeset) {
 void GlyphEncoding::Append(std::string& out, char32_t glyph) const {
   if (const auto code = CodeOfGlyph(glyph)) {
     out += bytes_[*code];
-  } else if (glyph >= 0x2800 && glyph <= 0x28FF) {
-    // Dots 1, 2, 4, 5 are the upper half of a braille cell, dots 3, 6, 7, 8 the lower.
-    const bool upper = (glyph & 0x1B) != 0, lower = (glyph & 0xE4) != 0;
-    out += bytes_[upper && lower ? 0xDB : upper ? 0xDF : lower ? 0xDC : ' '];
+  } else if (const auto block = CodeOfGlyph(HalfBlockOf(glyph)); block && glyph >= 0x2800 && glyph <= 0x28FF) {
+    out += bytes_[*block];
   } else {
     out += '?';
   }

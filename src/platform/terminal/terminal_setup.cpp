@@ -116,6 +116,7 @@ void TerminalSetup::Terminfo(std::shared_ptr<const GlyphEncoding> glyphs) {
     throw TerminalUnavailable("the terminal type '{1}' is unknown; set TERM, for example TERM=xterm-256color",
                               PrintableText(name));
   caps_ = CapsOfCurrentTerminal();
+  showsBraille_ = name != "linux" && !name.starts_with("linux-");
   caps_.glyphs = std::move(glyphs);
   // A screen that cannot be placed cell by cell or cleared would never show the lists.
   if (caps_.cup.empty() || caps_.clear.empty()) {
@@ -134,7 +135,9 @@ void TerminalSetup::Terminfo(std::shared_ptr<const GlyphEncoding> glyphs) {
     smcup.resize(smcup.size() - kSaveTitle.size());
     rmcup.resize(rmcup.size() - kRestoreTitle.size());
   }
-  leave_ = Cap("sgr0") + Cap("rmkx") + rmcup + Cap("cnorm");
+  // Without an alternate screen (the Linux console, a VT220) the way out clears the
+  // screen, so that no patient's numbers stay on it.
+  leave_ = Cap("sgr0") + Cap("rmkx") + (smcup.empty() || rmcup.empty() ? Cap("clear") : rmcup) + Cap("cnorm");
   enter_ = smcup + Cap("smkx") + Cap("civis");
   // An xterm (its terminfo's meta mode is DECSET 1034) sends Alt with a digit as an 8-bit
   // character unless asked for Escape and the digit, which is how Alt+1 reaches the

@@ -37,6 +37,8 @@ class TerminalSetup {
   const std::vector<KeySequence>& Keys() const { return keys_; }
   // The terminal's rows and columns now.
   void Size(int& termRows, int& termColumns) const;
+  // False on the Linux console, whose fonts hold no braille.
+  bool ShowsBraille() const { return showsBraille_; }
 
  private:
   // The three steps of taking the terminal: the character set, the terminal type's
@@ -52,6 +54,7 @@ class TerminalSetup {
   int ttyFd_ = -1;  // non-blocking, for the way out
   int fallbackRows_ = 0, fallbackColumns_ = 0;  // where the terminal cannot tell its size
   std::string leave_, enter_;
+  bool showsBraille_ = true;
   bool restored_ = false;
 };
 
