@@ -9,10 +9,10 @@
 #include <random>
 #include <string>
 
-#include "platform/terminal/colour_plan.h"
+#include "platform/tty/colour_plan.h"
 #include "text/cp866.h"
-#include "platform/terminal/screen_writer.h"
-#include "platform/terminal/terminfo_fixture.h"
+#include "platform/tty/screen_writer.h"
+#include "platform/tty/terminfo_fixture.h"
 #include "terminal_limit.h"
 
 namespace vand::bench {

@@ -17,7 +17,7 @@
 #include "core/entry.h"
 #include "platform/posix/backend_choice.h"
 #include "platform/clock.h"
-#include "platform/terminal/curses_terminal.h"
+#include "platform/tty/curses_terminal.h"
 #include "platform/data_lookup.h"
 #include "platform/posix/desktop_start.h"
 #include "platform/posix/process_start.h"

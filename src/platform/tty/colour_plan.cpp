@@ -1,4 +1,4 @@
-#include "platform/terminal/colour_plan.h"
+#include "platform/tty/colour_plan.h"
 
 #include <climits>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/key_decoding.h"
+#include "platform/tty/key_decoding.h"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1

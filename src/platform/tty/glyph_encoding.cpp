@@ -1,4 +1,4 @@
-#include "platform/terminal/glyph_encoding.h"
+#include "platform/tty/glyph_encoding.h"
 
 #include "platform/shared/braille.h"
 

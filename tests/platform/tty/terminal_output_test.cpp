@@ -1,7 +1,7 @@
 // An update reaches the terminal whole, whatever cuts its writes short, and a terminal
 // that went away ends the program instead of hanging it.
 
-#include "platform/terminal/terminal_output.h"
+#include "platform/tty/terminal_output.h"
 
 #include <fcntl.h>
 #include <pthread.h>

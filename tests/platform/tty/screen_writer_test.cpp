@@ -1,6 +1,6 @@
 // The exact bytes the screen writer sends for a run of changes, on three terminal types.
 
-#include "platform/terminal/screen_writer.h"
+#include "platform/tty/screen_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/terminfo_fixture.h"
+#include "platform/tty/terminfo_fixture.h"
 
 namespace vand {
 namespace {

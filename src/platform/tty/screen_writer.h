@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/terminal/colour_plan.h"
+#include "platform/tty/colour_plan.h"
 #include "platform/display.h"
-#include "platform/terminal/glyph_encoding.h"
+#include "platform/tty/glyph_encoding.h"
 
 namespace vand {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/screen_writer.h"
+#include "platform/tty/screen_writer.h"
 
 #include <ncurses.h>
 #include <term.h>

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/terminal.h"
-#include "platform/terminal/terminal_setup.h"
+#include "platform/tty/terminal_setup.h"
 
 namespace vand {
 

@@ -12,7 +12,7 @@
 #endif
 #include <ncurses.h>
 
-#include "platform/terminal/key_decoding.h"
+#include "platform/tty/key_decoding.h"
 
 namespace vand {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/terminal/curses_terminal.h"
+#include "platform/tty/curses_terminal.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -9,9 +9,9 @@
 
 #include "platform/shared/braille.h"
 #include "text/cp866.h"
-#include "platform/terminal/key_decoding.h"
-#include "platform/terminal/screen_writer.h"
-#include "platform/terminal/terminal_output.h"
+#include "platform/tty/key_decoding.h"
+#include "platform/tty/screen_writer.h"
+#include "platform/tty/terminal_output.h"
 #include "platform/posix/terminal_signals.h"
 
 namespace vand {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/terminal/screen_writer.h"
+#include "platform/tty/screen_writer.h"
 
 namespace vand::test {
 

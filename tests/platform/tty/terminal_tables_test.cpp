@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/shared/braille.h"
-#include "platform/terminal/colour_plan.h"
-#include "platform/terminal/key_decoding.h"
+#include "platform/tty/colour_plan.h"
+#include "platform/tty/key_decoding.h"
 
 namespace vand {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/terminal.h"
-#include "platform/terminal/key_decoding.h"
-#include "platform/terminal/screen_writer.h"
+#include "platform/tty/key_decoding.h"
+#include "platform/tty/screen_writer.h"
 
 namespace vand {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_output.h"
+#include "platform/tty/terminal_output.h"
 
 #include <poll.h>
 #include <unistd.h>

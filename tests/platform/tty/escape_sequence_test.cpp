@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/terminal/key_decoding.h"
+#include "platform/tty/key_decoding.h"
 
 namespace vand {
 namespace {

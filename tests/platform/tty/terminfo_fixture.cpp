@@ -1,4 +1,4 @@
-#include "platform/terminal/terminfo_fixture.h"
+#include "platform/tty/terminfo_fixture.h"
 
 #include <ncurses.h>
 #include <term.h>

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_setup.h"
+#include "platform/tty/terminal_setup.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -20,8 +20,8 @@
 #include <term.h>
 #include <termcap.h>
 
-#include "platform/terminal/glyph_encoding.h"
-#include "platform/terminal/key_decoding.h"
+#include "platform/tty/glyph_encoding.h"
+#include "platform/tty/key_decoding.h"
 #include "platform/posix/terminal_signals.h"
 #include "text/printable.h"
 

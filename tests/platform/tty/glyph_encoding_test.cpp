@@ -1,7 +1,7 @@
 // The screen's glyphs in the single-byte Cyrillic sets: every Russian letter exact, the
 // lines a set lacks drawn from the nearest it has, and no control byte ever sent.
 
-#include "platform/terminal/glyph_encoding.h"
+#include "platform/tty/glyph_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "text/cp866.h"
-#include "platform/terminal/screen_writer.h"
-#include "platform/terminal/terminfo_fixture.h"
+#include "platform/tty/screen_writer.h"
+#include "platform/tty/terminfo_fixture.h"
 
 namespace vand {
 namespace {
