@@ -17,7 +17,7 @@
 #include "core/entry.h"
 #include "platform/posix/backend_choice.h"
 #include "platform/clock.h"
-#include "platform/tty/curses_terminal.h"
+#include "platform/tty/tty_terminal.h"
 #include "platform/data_lookup.h"
 #include "platform/posix/desktop_start.h"
 #include "platform/posix/process_start.h"
@@ -68,7 +68,7 @@ std::unique_ptr<vand::Terminal> OpenScreen(bool windowAsked) {
   start.stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
   start.environment = [](const char* name) { return static_cast<const char*>(std::getenv(name)); };
   if (vand::ChooseBackend(start) == vand::Backend::Window) return std::make_unique<vand::SdlWindow>();
-  return std::make_unique<vand::CursesTerminal>();
+  return std::make_unique<vand::TtyTerminal>();
 }
 
 }  // namespace

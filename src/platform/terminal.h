@@ -1,6 +1,7 @@
 #pragma once
 // The machine beneath the console: a screen that shows the display state, a keyboard
-// and a speaker. The real one is a terminal (curses_terminal.h); tests use a fake.
+// and a speaker. The real ones are the terminal (tty/tty_terminal.h), the window and the
+// Windows console; tests use a fake.
 
 #include <chrono>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/tty/curses_terminal.h"
+#include "platform/tty/tty_terminal.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -16,7 +16,7 @@
 
 namespace vand {
 
-struct CursesTerminal::State {
+struct TtyTerminal::State {
   TerminalSetup setup;
   ScreenWriter writer{setup.Caps(), PlanColours(setup.Caps().colours)};
   ShownScreen shown{};
@@ -30,13 +30,13 @@ struct CursesTerminal::State {
   bool tabStopsReset = false;
 };
 
-CursesTerminal::CursesTerminal() : s_(std::make_unique<State>()) {
+TtyTerminal::TtyTerminal() : s_(std::make_unique<State>()) {
   s_->writer.CursorHidden();  // taking the terminal hid it
 }
 
-CursesTerminal::~CursesTerminal() { Restore(); }
+TtyTerminal::~TtyTerminal() { Restore(); }
 
-void CursesTerminal::Restore() {
+void TtyTerminal::Restore() {
   if (s_->writer.TabStopsSet() && !s_->tabStopsReset) {
     // The tab stops the program set go back to every 8 columns across the width, as a
     // reset of the terminal leaves them.
@@ -50,7 +50,7 @@ void CursesTerminal::Restore() {
   s_->setup.Restore();
 }
 
-void CursesTerminal::Present(const DisplayState& display) {
+void TtyTerminal::Present(const DisplayState& display) {
   s_->last = display;
   s_->havePresented = true;
   if (terminal_signals::TakeResize()) {
@@ -94,22 +94,22 @@ void CursesTerminal::Present(const DisplayState& display) {
   }
 }
 
-bool CursesTerminal::KeyWaiting() {
+bool TtyTerminal::KeyWaiting() {
   if (!s_->early) s_->early = NextKey(std::chrono::steady_clock::time_point::min());
   return s_->early.has_value();
 }
 
-std::optional<TermKey> CursesTerminal::ReadKey(bool wait) {
+std::optional<TermKey> TtyTerminal::ReadKey(bool wait) {
   if (auto key = std::exchange(s_->early, std::nullopt)) return key;
   return NextKey(wait ? std::chrono::steady_clock::time_point::max() : std::chrono::steady_clock::time_point::min());
 }
 
-std::optional<TermKey> CursesTerminal::ReadKeyWithin(std::chrono::microseconds timeout) {
+std::optional<TermKey> TtyTerminal::ReadKeyWithin(std::chrono::microseconds timeout) {
   if (auto key = std::exchange(s_->early, std::nullopt)) return key;
   return NextKey(std::chrono::steady_clock::now() + timeout);
 }
 
-std::optional<TermKey> CursesTerminal::NextKey(std::chrono::steady_clock::time_point deadline) {
+std::optional<TermKey> TtyTerminal::NextKey(std::chrono::steady_clock::time_point deadline) {
   using std::chrono::steady_clock;
   bool late = false;
   // While the bytes so far may be the start of a longer key, the wait is for its rest.
@@ -177,9 +177,9 @@ std::optional<TermKey> CursesTerminal::NextKey(std::chrono::steady_clock::time_p
   }
 }
 
-void CursesTerminal::Bell() { WriteUpdate(STDOUT_FILENO, "\a"); }
+void TtyTerminal::Bell() { WriteUpdate(STDOUT_FILENO, "\a"); }
 
-void CursesTerminal::Tone(int, int, bool startsRun) {
+void TtyTerminal::Tone(int, int, bool startsRun) {
   // A terminal has no tones: the bell marks the start of a run of them.
   if (startsRun) Bell();
 }

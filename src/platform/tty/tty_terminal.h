@@ -10,12 +10,12 @@
 
 namespace vand {
 
-class CursesTerminal final : public Terminal {
+class TtyTerminal final : public Terminal {
  public:
-  CursesTerminal();
-  ~CursesTerminal() override;
-  CursesTerminal(const CursesTerminal&) = delete;
-  CursesTerminal& operator=(const CursesTerminal&) = delete;
+  TtyTerminal();
+  ~TtyTerminal() override;
+  TtyTerminal(const TtyTerminal&) = delete;
+  TtyTerminal& operator=(const TtyTerminal&) = delete;
 
   void Present(const DisplayState& display) override;
   std::optional<TermKey> ReadKey(bool wait) override;
