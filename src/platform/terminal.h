@@ -31,8 +31,8 @@ struct TermKey {
   friend bool operator==(const TermKey&, const TermKey&) = default;
 };
 
-inline TermKey CharKey(std::uint8_t c) { return {false, c}; }
-inline TermKey ExtendedKey(std::uint8_t scanCode) { return {true, scanCode}; }
+constexpr TermKey CharKey(std::uint8_t c) { return {false, c}; }
+constexpr TermKey ExtendedKey(std::uint8_t scanCode) { return {true, scanCode}; }
 
 // A stop was asked for: a stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT), the window's
 // close button, a stop during a file read, or the terminal going away. It unwinds the whole

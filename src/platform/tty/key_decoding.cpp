@@ -1,10 +1,5 @@
 #include "platform/tty/key_decoding.h"
 
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <ncurses.h>
-
 #include <algorithm>
 #include <cwchar>
 
@@ -12,45 +7,39 @@
 
 namespace vand {
 
+std::optional<TermKey> CharacterKey(char32_t c) {
+  if (c == 10 || c == 13) return CharKey(13);
+  if (c == 127 || c == 8) return CharKey(8);
+  if (c < 32) return CharKey(static_cast<std::uint8_t>(c));
+  if (const auto code = UnicodeToCp866(c); code && *code >= 32) return CharKey(*code);
+  return std::nullopt;
+}
+
 namespace {
 
-DecodedKey Key(TermKey k) { return {DecodedKey::Kind::Key, k}; }
-
-// ncurses's F13..F22 are Shift+F1..F10, which DOS numbers from 84 on.
-constexpr std::uint8_t kShiftF1 = 84;
+constexpr TermKey Ext(std::uint8_t scanCode) { return ExtendedKey(scanCode); }
+constexpr TermKey F(int n) { return ExtendedKey(scan::F(n)); }
+// Shift+F1..F10, which terminfo names kf13..kf22, DOS numbers from 84 on.
+constexpr TermKey ShiftF(int n) { return ExtendedKey(static_cast<std::uint8_t>(83 + n)); }
 
 }  // namespace
 
-DecodedKey DecodeKey(bool isKeyCode, std::uint32_t code) {
-  if (isKeyCode) {
-    switch (code) {
-      case KEY_RESIZE: return {DecodedKey::Kind::Resize, {}};
-      case KEY_UP: return Key(ExtendedKey(scan::kUp));
-      case KEY_DOWN: return Key(ExtendedKey(scan::kDown));
-      case KEY_LEFT: return Key(ExtendedKey(scan::kLeft));
-      case KEY_RIGHT: return Key(ExtendedKey(scan::kRight));
-      case KEY_HOME: case KEY_A1: return Key(ExtendedKey(scan::kHome));
-      case KEY_END: case KEY_C1: return Key(ExtendedKey(scan::kEnd));
-      case KEY_PPAGE: case KEY_A3: return Key(ExtendedKey(scan::kPgUp));
-      case KEY_NPAGE: case KEY_C3: return Key(ExtendedKey(scan::kPgDn));
-      case KEY_IC: return Key(ExtendedKey(scan::kIns));
-      case KEY_DC: return Key(ExtendedKey(scan::kDel));
-      case KEY_B2: return Key(ExtendedKey(scan::kKeypad5));
-      case KEY_BACKSPACE: return Key(CharKey(8));
-      case KEY_ENTER: return Key(CharKey(13));
-      default:
-        if (code >= unsigned(KEY_F(1)) && code <= unsigned(KEY_F(12)))
-          return Key(ExtendedKey(scan::F(static_cast<int>(code - KEY_F0))));
-        if (code >= unsigned(KEY_F(13)) && code <= unsigned(KEY_F(22)))
-          return Key(ExtendedKey(static_cast<std::uint8_t>(kShiftF1 + code - KEY_F(13))));
-        return Key(ExtendedKey(0));  // a key the program has no name for
-    }
-  }
-  if (code == 10 || code == 13) return Key(CharKey(13));
-  if (code == 127 || code == 8) return Key(CharKey(8));
-  if (code < 32) return Key(CharKey(static_cast<std::uint8_t>(code)));
-  if (const auto c = UnicodeToCp866(static_cast<char32_t>(code)); c && *c >= 32) return Key(CharKey(*c));
-  return {DecodedKey::Kind::Refused, {}};
+std::span<const NamedKey> TerminfoKeys() {
+  static constexpr NamedKey keys[] = {
+      {"kcuu1", Ext(scan::kUp)},    {"kcud1", Ext(scan::kDown)}, {"kcub1", Ext(scan::kLeft)},
+      {"kcuf1", Ext(scan::kRight)}, {"khome", Ext(scan::kHome)}, {"kend", Ext(scan::kEnd)},
+      {"kpp", Ext(scan::kPgUp)},    {"knp", Ext(scan::kPgDn)},   {"kich1", Ext(scan::kIns)},
+      {"kdch1", Ext(scan::kDel)},   {"kb2", Ext(scan::kKeypad5)}, {"ka1", Ext(scan::kHome)},
+      {"ka3", Ext(scan::kPgUp)},    {"kc1", Ext(scan::kEnd)},    {"kc3", Ext(scan::kPgDn)},
+      {"kbs", CharKey(8)},          {"kent", CharKey(13)},
+      {"kf1", F(1)},       {"kf2", F(2)},       {"kf3", F(3)},       {"kf4", F(4)},
+      {"kf5", F(5)},       {"kf6", F(6)},       {"kf7", F(7)},       {"kf8", F(8)},
+      {"kf9", F(9)},       {"kf10", F(10)},     {"kf11", F(11)},     {"kf12", F(12)},
+      {"kf13", ShiftF(1)}, {"kf14", ShiftF(2)}, {"kf15", ShiftF(3)}, {"kf16", ShiftF(4)},
+      {"kf17", ShiftF(5)}, {"kf18", ShiftF(6)}, {"kf19", ShiftF(7)}, {"kf20", ShiftF(8)},
+      {"kf21", ShiftF(9)}, {"kf22", ShiftF(10)},
+  };
+  return keys;
 }
 
 namespace {
@@ -104,18 +93,21 @@ EscapeSequence::State EscapeSequence::Finish() const {
 }
 
 std::span<const ExtraKeySequence> ExtraKeySequences() {
-  static const ExtraKeySequence keys[] = {
-      {"\033OP", KEY_F(1)},   {"\033OQ", KEY_F(2)},   {"\033OR", KEY_F(3)},   {"\033OS", KEY_F(4)},
-      {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)}, {"\033[14~", KEY_F(4)},
-      {"\033[[A", KEY_F(1)},  {"\033[[B", KEY_F(2)},  {"\033[[C", KEY_F(3)},  {"\033[[D", KEY_F(4)},
-      {"\033[[E", KEY_F(5)},  {"\033[1P", KEY_F(1)},  {"\033[1Q", KEY_F(2)},  {"\033[1R", KEY_F(3)},
-      {"\033[1S", KEY_F(4)},  {"\033[21~", KEY_F(10)}, {"\0331", KEY_F(1)},   {"\0332", KEY_F(2)},
-      {"\0333", KEY_F(3)},    {"\0330", KEY_F(10)},   {"\033[H", KEY_HOME},   {"\033[F", KEY_END},
-      {"\033OH", KEY_HOME},   {"\033OF", KEY_END},    {"\033[1~", KEY_HOME},  {"\033[4~", KEY_END},
-      {"\033[7~", KEY_HOME},  {"\033[8~", KEY_END},   {"\033[A", KEY_UP},     {"\033[B", KEY_DOWN},
-      {"\033[C", KEY_RIGHT},  {"\033[D", KEY_LEFT},   {"\033OA", KEY_UP},     {"\033OB", KEY_DOWN},
-      {"\033OC", KEY_RIGHT},  {"\033OD", KEY_LEFT},   {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},
-      {"\033[2~", KEY_IC},    {"\033[3~", KEY_DC},
+  static constexpr ExtraKeySequence keys[] = {
+      {"\033OP", F(1)}, {"\033OQ", F(2)}, {"\033OR", F(3)},
+      {"\033OS", F(4)}, {"\033[11~", F(1)}, {"\033[12~", F(2)},
+      {"\033[13~", F(3)}, {"\033[14~", F(4)}, {"\033[[A", F(1)},
+      {"\033[[B", F(2)}, {"\033[[C", F(3)}, {"\033[[D", F(4)},
+      {"\033[[E", F(5)}, {"\033[1P", F(1)}, {"\033[1Q", F(2)},
+      {"\033[1R", F(3)}, {"\033[1S", F(4)}, {"\033[21~", F(10)},
+      {"\0331", F(1)}, {"\0332", F(2)}, {"\0333", F(3)},
+      {"\0330", F(10)}, {"\033[H", Ext(scan::kHome)}, {"\033[F", Ext(scan::kEnd)},
+      {"\033OH", Ext(scan::kHome)}, {"\033OF", Ext(scan::kEnd)}, {"\033[1~", Ext(scan::kHome)},
+      {"\033[4~", Ext(scan::kEnd)}, {"\033[7~", Ext(scan::kHome)}, {"\033[8~", Ext(scan::kEnd)},
+      {"\033[A", Ext(scan::kUp)}, {"\033[B", Ext(scan::kDown)}, {"\033[C", Ext(scan::kRight)},
+      {"\033[D", Ext(scan::kLeft)}, {"\033OA", Ext(scan::kUp)}, {"\033OB", Ext(scan::kDown)},
+      {"\033OC", Ext(scan::kRight)}, {"\033OD", Ext(scan::kLeft)}, {"\033[5~", Ext(scan::kPgUp)},
+      {"\033[6~", Ext(scan::kPgDn)}, {"\033[2~", Ext(scan::kIns)}, {"\033[3~", Ext(scan::kDel)},
   };
   return keys;
 }
@@ -152,10 +144,7 @@ KeyBytes::Step KeyBytes::Escape(bool late) {
       if (k.bytes.size() > p.size() && std::string_view(k.bytes).starts_with(p))
         return {Step::Kind::NeedMore, {}, kEscapeWait};
   for (const KeySequence& k : sequences_)  // longest first
-    if (p.starts_with(k.bytes)) {
-      const DecodedKey d = DecodeKey(true, static_cast<std::uint32_t>(k.keyCode));
-      return Take(k.bytes.size(), {Step::Kind::Key, d.key, {}});
-    }
+    if (p.starts_with(k.bytes)) return Take(k.bytes.size(), {Step::Kind::Key, k.key, {}});
   if (p[1] == '\033') return Take(1, esc);  // Esc, then a key of its own
   // Something the program has no key for, or a reply of the terminal: read whole.
   EscapeSequence sequence;
@@ -191,8 +180,8 @@ KeyBytes::Step KeyBytes::Character(bool late) {
     return Take(pending_.size(), {Step::Kind::Bell, {}, {}});
   }
   if (n == static_cast<std::size_t>(-1)) return Take(1, {Step::Kind::Bell, {}, {}});
-  const DecodedKey d = DecodeKey(false, n == 0 ? 0u : static_cast<std::uint32_t>(wc));
-  const Step step = d.kind == DecodedKey::Kind::Key ? Step{Step::Kind::Key, d.key, {}} : Step{Step::Kind::Bell, {}, {}};
+  const std::optional<TermKey> key = CharacterKey(n == 0 ? 0 : static_cast<char32_t>(wc));
+  const Step step = key ? Step{Step::Kind::Key, *key, {}} : Step{Step::Kind::Bell, {}, {}};
   return Take(n == 0 ? 1 : n, step);
 }
 

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,17 +13,18 @@
 
 namespace vand {
 
-// What one read of the keyboard amounts to.
-struct DecodedKey {
-  enum class Kind { Key, Refused, Resize };  // Refused: a character CP866 lacks
-  Kind kind = Kind::Key;
-  TermKey key{};
-  friend bool operator==(const DecodedKey&, const DecodedKey&) = default;
-};
+// A character the keyboard sent (a Unicode code point) as a key: Enter, Backspace and the
+// control characters as DOS has them, the rest in CP866; nullopt for a character CP866
+// lacks.
+std::optional<TermKey> CharacterKey(char32_t c);
 
-// isKeyCode: the read gave a terminal-library key code (KEY_UP and the like), else a
-// character (a Unicode code point).
-DecodedKey DecodeKey(bool isKeyCode, std::uint32_t code);
+// The keys a terminal type names in its terminfo entry (kcuu1, kf1 and the rest), each
+// with the key it is.
+struct NamedKey {
+  const char* capability;
+  TermKey key;
+};
+std::span<const NamedKey> TerminfoKeys();
 
 // The bytes that follow an Esc which the terminal library did not take for a key, fed
 // one character at a time: an Alt+letter, an escape sequence the program has no key for
@@ -42,17 +44,17 @@ class EscapeSequence {
 };
 
 // Key sequences that arrive whatever the terminfo entry says (several encodings of F1 to
-// F4, Alt+digit for the function keys a terminal keeps for itself), with their key codes.
+// F4, Alt+digit for the function keys a terminal keeps for itself), with their keys.
 struct ExtraKeySequence {
   const char* bytes;
-  int keyCode;
+  TermKey key;
 };
 std::span<const ExtraKeySequence> ExtraKeySequences();
 
-// A key's bytes and its key code (the terminal library's numbering, KEY_UP and the like).
+// A key's bytes and the key they are.
 struct KeySequence {
   std::string bytes;
-  int keyCode = 0;
+  TermKey key;
 };
 
 // Turns what the keyboard sends into keys, taking as many bytes at a time as a read gives:

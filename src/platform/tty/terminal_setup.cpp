@@ -59,25 +59,14 @@ int EnvNumber(const char* name) {
   return end != s && *end == '\0' && n > 0 && n < 10000 ? static_cast<int>(n) : 0;
 }
 
-// The keys the terminal's type names, with the terminal library's key codes.
+// The keys the terminal's type names, and those that arrive whatever it says.
 std::vector<KeySequence> KeysOfCurrentTerminal() {
-  static const struct {
-    const char* name;
-    int keyCode;
-  } named[] = {
-      {"kcuu1", KEY_UP},   {"kcud1", KEY_DOWN}, {"kcub1", KEY_LEFT}, {"kcuf1", KEY_RIGHT}, {"khome", KEY_HOME},
-      {"kend", KEY_END},   {"kpp", KEY_PPAGE},  {"knp", KEY_NPAGE},  {"kich1", KEY_IC},    {"kdch1", KEY_DC},
-      {"kb2", KEY_B2},     {"ka1", KEY_A1},     {"ka3", KEY_A3},     {"kc1", KEY_C1},      {"kc3", KEY_C3},
-      {"kbs", KEY_BACKSPACE}, {"kent", KEY_ENTER},
-  };
   std::vector<KeySequence> keys;
-  auto add = [&keys](const std::string& name, int keyCode) {
-    const char* s = tigetstr(const_cast<char*>(name.c_str()));
-    if (s != nullptr && s != reinterpret_cast<const char*>(-1) && *s != '\0') keys.push_back({s, keyCode});
-  };
-  for (const auto& k : named) add(k.name, k.keyCode);
-  for (int n = 1; n <= 22; ++n) add("kf" + std::to_string(n), KEY_F(n));
-  for (const auto& k : ExtraKeySequences()) keys.push_back({k.bytes, k.keyCode});
+  for (const NamedKey& k : TerminfoKeys()) {
+    const char* s = tigetstr(const_cast<char*>(k.capability));
+    if (s != nullptr && s != reinterpret_cast<const char*>(-1) && *s != '\0') keys.push_back({s, k.key});
+  }
+  for (const ExtraKeySequence& k : ExtraKeySequences()) keys.push_back({k.bytes, k.key});
   return keys;
 }
 

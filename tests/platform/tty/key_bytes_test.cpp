@@ -7,11 +7,6 @@
 #include <string>
 #include <vector>
 
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <ncurses.h>
-
 #include "platform/tty/key_decoding.h"
 
 namespace vand {
@@ -21,9 +16,11 @@ using Kind = KeyBytes::Step::Kind;
 
 std::vector<KeySequence> Keys() {
   // As an xterm's entry names them in keypad mode, with the extra ones beside.
-  std::vector<KeySequence> keys = {{"\033OA", KEY_UP}, {"\033OB", KEY_DOWN}, {"\033[21~", KEY_F(10)},
-                                   {"\033[6~", KEY_NPAGE}};
-  for (const auto& k : ExtraKeySequences()) keys.push_back({k.bytes, k.keyCode});
+  std::vector<KeySequence> keys = {{"\033OA", ExtendedKey(scan::kUp)},
+                                   {"\033OB", ExtendedKey(scan::kDown)},
+                                   {"\033[21~", ExtendedKey(scan::kF10)},
+                                   {"\033[6~", ExtendedKey(scan::kPgDn)}};
+  for (const auto& k : ExtraKeySequences()) keys.push_back({k.bytes, k.key});
   return keys;
 }
 

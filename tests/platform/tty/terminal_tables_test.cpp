@@ -1,8 +1,10 @@
 // The pure parts of the terminal: key decoding, the colour plan and the braille picture.
 
-#include <ncurses.h>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "platform/shared/braille.h"
 #include "platform/tty/colour_plan.h"
@@ -11,42 +13,42 @@
 namespace vand {
 namespace {
 
-struct KeyCase {
-  bool isKeyCode;
-  std::uint32_t code;
-  DecodedKey want;
-};
-
-DecodedKey K(TermKey k) { return {DecodedKey::Kind::Key, k}; }
-
-TEST(KeyDecoding, TurnsKeysIntoCharactersAndScanCodes) {
-  const KeyCase cases[] = {
-      {true, KEY_UP, K(ExtendedKey(scan::kUp))},        {true, KEY_DOWN, K(ExtendedKey(scan::kDown))},
-      {true, KEY_HOME, K(ExtendedKey(scan::kHome))},    {true, KEY_A1, K(ExtendedKey(scan::kHome))},
-      {true, KEY_END, K(ExtendedKey(scan::kEnd))},      {true, KEY_C1, K(ExtendedKey(scan::kEnd))},
-      {true, KEY_PPAGE, K(ExtendedKey(scan::kPgUp))},   {true, KEY_NPAGE, K(ExtendedKey(scan::kPgDn))},
-      {true, KEY_IC, K(ExtendedKey(scan::kIns))},       {true, KEY_DC, K(ExtendedKey(scan::kDel))},
-      {true, KEY_B2, K(ExtendedKey(76))},               {true, KEY_F(1), K(ExtendedKey(scan::kF1))},
-      {true, KEY_F(10), K(ExtendedKey(scan::kF10))},    {true, KEY_F(11), K(ExtendedKey(scan::kF11))},
-      {true, KEY_F(12), K(ExtendedKey(scan::kF12))},    {true, KEY_F(13), K(ExtendedKey(84))},
-      {true, KEY_F(22), K(ExtendedKey(93))},            {true, KEY_BACKSPACE, K(CharKey(8))},
-      {true, KEY_ENTER, K(CharKey(13))},                {true, KEY_MOUSE, K(ExtendedKey(0))},
-      {true, KEY_RESIZE, {DecodedKey::Kind::Resize, {}}},
-      {false, '\n', K(CharKey(13))},                    {false, '\r', K(CharKey(13))},
-      {false, 127, K(CharKey(8))},                      {false, 27, K(CharKey(27))},
-      {false, 19, K(CharKey(19))},                      {false, 'p', K(CharKey('p'))},
-      {false, U'Я', K(CharKey(0x9F))},                  {false, U'ё', K(CharKey(0xF1))},
-      {false, U'€', {DecodedKey::Kind::Refused, {}}},   {false, U'↑', {DecodedKey::Kind::Refused, {}}},
+TEST(KeyDecoding, CharactersAreKeysInCp866) {
+  const struct {
+    char32_t c;
+    std::optional<TermKey> want;
+  } cases[] = {
+      {'\n', CharKey(13)},  {'\r', CharKey(13)},   {127, CharKey(8)},        {8, CharKey(8)},
+      {27, CharKey(27)},    {19, CharKey(19)},     {0, CharKey(0)},          {'p', CharKey('p')},
+      {U'Я', CharKey(0x9F)}, {U'ё', CharKey(0xF1)}, {U'€', std::nullopt},     {U'↑', std::nullopt},
   };
-  for (const KeyCase& c : cases)
-    EXPECT_EQ(DecodeKey(c.isKeyCode, c.code), c.want) << (c.isKeyCode ? "key code " : "character ") << c.code;
+  for (const auto& c : cases) EXPECT_EQ(CharacterKey(c.c), c.want) << "character " << static_cast<int>(c.c);
+}
+
+TEST(KeyDecoding, TerminfoNamesTheirKeys) {
+  const NamedKey cases[] = {
+      {"kcuu1", ExtendedKey(scan::kUp)},  {"kcud1", ExtendedKey(scan::kDown)}, {"khome", ExtendedKey(scan::kHome)},
+      {"ka1", ExtendedKey(scan::kHome)},  {"kend", ExtendedKey(scan::kEnd)},   {"kc1", ExtendedKey(scan::kEnd)},
+      {"kpp", ExtendedKey(scan::kPgUp)},  {"ka3", ExtendedKey(scan::kPgUp)},   {"knp", ExtendedKey(scan::kPgDn)},
+      {"kc3", ExtendedKey(scan::kPgDn)},  {"kich1", ExtendedKey(scan::kIns)},  {"kdch1", ExtendedKey(scan::kDel)},
+      {"kb2", ExtendedKey(76)},           {"kf1", ExtendedKey(scan::kF1)},     {"kf10", ExtendedKey(scan::kF10)},
+      {"kf11", ExtendedKey(scan::kF11)},  {"kf12", ExtendedKey(scan::kF12)},   {"kf13", ExtendedKey(84)},
+      {"kf22", ExtendedKey(93)},          {"kbs", CharKey(8)},                 {"kent", CharKey(13)},
+  };
+  for (const NamedKey& c : cases) {
+    const auto keys = TerminfoKeys();
+    const auto found = std::find_if(keys.begin(), keys.end(),
+                                    [&](const NamedKey& k) { return std::string_view(k.capability) == c.capability; });
+    ASSERT_NE(found, keys.end()) << c.capability;
+    EXPECT_EQ(found->key, c.key) << c.capability;
+  }
 }
 
 TEST(KeyDecoding, ExtraSequencesCoverTheFunctionKeysAndAltDigits) {
   int f1 = 0, f10 = 0;
   for (const auto& k : ExtraKeySequences()) {
-    f1 += k.keyCode == KEY_F(1);
-    f10 += k.keyCode == KEY_F(10);
+    f1 += k.key == ExtendedKey(scan::kF1);
+    f10 += k.key == ExtendedKey(scan::kF10);
   }
   EXPECT_EQ(f1, 5);  // ESC O P, ESC [11~, ESC [[A, ESC [1P, Alt+1
   EXPECT_EQ(f10, 2);  // ESC [21~, Alt+0
