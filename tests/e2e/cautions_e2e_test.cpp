@@ -30,9 +30,10 @@ bool WhiteOnRed(const PtySession& pty, int row, int col) {
          cell.fg.blue > 200;
 }
 
-void Play(PtySession& pty, const TempDir& dir, const ConsultationKeys& keys) {
+void Play(PtySession& pty, const TempDir& dir, const ConsultationKeys& keys,
+          const std::vector<std::string>& env = DefaultTerminalEnvironment()) {
   dir.CopyData("baza.dat");
-  pty.Start({VAND_BINARY}, dir.Path());
+  pty.Start({VAND_BINARY}, dir.Path(), 25, 80, env);
   ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::Results));
   ASSERT_TRUE(pty.WaitForQuiet(150ms));
 }
@@ -70,6 +71,26 @@ TEST(CautionsE2e, EachRuleShowsItsLinesAndTheOutputListGoesOverThem) {
     ASSERT_TRUE(pty.WaitForQuiet(150ms));
     EXPECT_TRUE(WhiteOnRed(pty, 21, 2));  // beside the list, the caution stays
     EXPECT_FALSE(WhiteOnRed(pty, 22, 40));  // the list covers the middle
+  }
+}
+
+// Without colours the cautions still stand apart from the results box above them, as the
+// list's highlight stands apart from the other items.
+TEST(CautionsE2e, OnAMonoTerminalTheCautionsLookOtherThanTheBox) {
+  for (const char* term : {"vt220", "xterm-mono"}) {
+    SCOPED_TRACE(term);
+    TempDir dir;
+    PtySession pty;
+    ConsultationKeys keys;
+    keys.mass = "70", keys.hours = "24", keys.ionMoves = {Key::Down}, keys.concentration = "110";  // sodium rise
+    Play(pty, dir, keys, DefaultTerminalEnvironment({std::string("TERM=") + term}));
+    if (HasFatalFailure()) return;
+    const auto box = pty.Find("Когда пpочтете");
+    ASSERT_TRUE(box.has_value()) << pty.ScreenText();
+    ASSERT_EQ(CellsText(pty, 21, 2, 8), "Натрий:");
+    const ScreenCell caution = pty.Cell(21, 2), inBox = pty.Cell(box->row, box->col);
+    EXPECT_TRUE(caution.bold != inBox.bold || caution.reverse != inBox.reverse || caution.underline != inBox.underline)
+        << "both bold " << caution.bold << ", reverse " << caution.reverse << ", underlined " << caution.underline;
   }
 }
 

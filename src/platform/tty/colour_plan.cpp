@@ -13,6 +13,9 @@ constexpr std::array<int, 8> kDosToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
 int AnsiOf(int dos) { return kDosToAnsi[dos & 7] + (dos & 8); }
 
+// White on red, the look of the cautions beneath the results.
+constexpr int kCautionForeground = 15, kCautionBackground = 4;
+
 unsigned Xterm256Rgb(int index) {
   static constexpr int levels[6] = {0, 95, 135, 175, 215, 255};
   if (index >= 232) {
@@ -58,6 +61,9 @@ ColourPlan PlanColours(const ColourAbilities& abilities) {
         // foreground shows bold.
         s.reverse = bg != 0 && Lightness(fg) >= Lightness(bg);
         s.bold = fg >= 8;
+        // The cautions' white on red stands under the results box, which shows reversed:
+        // bold without reverse sets them apart from it.
+        if (fg == kCautionForeground && bg == kCautionBackground) s.reverse = false;
       } else if (abilities.colours >= 16 && abilities.direct) {
         s.fg = int(kVgaPalette[fg]), s.bg = int(kVgaPalette[bg]);
       } else if (abilities.colours >= 256) {

@@ -83,6 +83,11 @@ TEST(ColourPlan, EachDosColourAsTheTerminalCanShowIt) {
       // None: reverse for a coloured background.
       {"none", {0, false}, 7, 0, {-1, -1, false, false}},
       {"none", {0, false}, 15, 1, {-1, -1, true, true}},
+      {"none", {0, false}, 14, 1, {-1, -1, true, true}},  // the results box
+      // The cautions, white on red, stand apart from the reversed box they are under:
+      // bold, not reversed. The alert box, yellow on red, stays reversed.
+      {"none", {0, false}, 15, 4, {-1, -1, true, false}},
+      {"none", {0, false}, 14, 12, {-1, -1, true, true}},
   };
   for (const PlanCase& c : cases)
     EXPECT_EQ(PlanColours(c.abilities).For(c.fg, c.bg), c.want) << c.terminal << " " << c.fg << " on " << c.bg;
