@@ -1,7 +1,9 @@
 // How the program behaves on a real terminal, beside `dialog --menu` and `whiptail --menu`
 // showing the same fourteen age groups, and beside the limit (terminal_limit.cpp): the
 // bytes each screen change costs, the time from a key to the screen showing its answer,
-// processor time and wakeups while waiting, and peak memory.
+// processor time and wakeups while waiting, and peak memory. Every program is measured in
+// each of a few rounds, in turn, and so is the window beside the terminal; a figure is the
+// median of the rounds, and a comparison with a peer fails only beyond the rounds' spread.
 //
 // Every program runs in an 80 x 25 pseudo-terminal (TERM=xterm-256color) read through
 // libvterm. Bytes are what the terminal receives from a key (or the start, or the resize)
@@ -59,9 +61,15 @@ constexpr int kQueuedDowns = 10;
 constexpr Ms kMoveQuiet = 10ms;     // between two timed moves
 constexpr Ms kMoveTimeout = 2s;     // a move whose screen never comes: timed to the last byte
 constexpr Ms kKeyWait = 5s;
-constexpr Ms kSaverSpan = 10s;
+constexpr Ms kSaverSpan = 5s;  // in each round
 constexpr Ms kSaverSettle = 500ms;
-constexpr int kTimedMoves = 200;
+constexpr int kTimedMoves = 500;  // in each round
+// Every program is measured once in each round, in turn, so that a slow spell of the machine
+// falls on all of them; latency and the savers are compared only beyond their spread.
+constexpr int kRounds = 4;
+constexpr int kSessionMoves = 13;
+constexpr Ms kSessionQuiet = 60ms;
+constexpr double kLineBytesPerSecond = 960;  // 9600 baud, ten bits a byte
 constexpr int kResizeRows = 30, kResizeCols = 100;
 
 const std::string kTitleLastText = "Когда прочтете, нажмите любую клавишу !";
@@ -262,7 +270,7 @@ double Percentile(std::vector<double> v, double p) {
 enum Figure {
   kFirstScreen, kTitleToList, kMove, kEnd, kHome, kPageDown, kQueued, kRepaint, kRepaintBack, kClosing,
   kRestMove, kRestEnd, kRestHome, kRestPageDown, kRestQueued,
-  kLatencyMedian, kLatencyP99,
+  kLatencyMedian, kLatencyP99, kSession,
   kIdleMs, kSaverMs, kSaverPercent, kClosingMs, kSaverWakeups,
   kWindowIdleMs, kWindowIdleWakeups, kWindowSaverPercent, kWindowSaverWakeups,
   kPeakMb, kFigureCount
@@ -272,6 +280,9 @@ struct Column {
   std::string name;
   std::optional<double> value[kFigureCount];
   std::optional<double> limit[kFigureCount];  // the limit for the same change of this program's screen
+  // The lowest and the highest of the rounds' figures, where there was more than one round.
+  std::optional<std::pair<double, double>> spread[kFigureCount];
+  std::vector<double> latencies;  // every timed move of the round, ms
   std::string failure;  // why the figures stop, if they do
   std::vector<std::string> notes;
 };
@@ -301,6 +312,43 @@ std::optional<std::string> FindOnPath(const std::string& program) {
     start = end + 1;
   }
   return std::nullopt;
+}
+
+// The whole list session over a 9600-baud line: the start (and for the program its title
+// screen and the key that leaves it), 13 Downs, 13 Ups and Esc, each key once the screen
+// before has been sent. Each step takes the longer of its bytes over the line and the time
+// the program itself took to send them (the closing drawing is paced by the program).
+double SessionSeconds(const Subject& subject, const std::filesystem::path& dir) {
+  PtySession pty;
+  double seconds = 0;
+  auto step = [&](const std::function<void()>& act, Ms quiet) {
+    pty.ResetBytesReceived();
+    const auto start = SteadyClock::now();
+    auto last = start;
+    act();
+    for (auto quietSince = SteadyClock::now(); SteadyClock::now() - quietSince < quiet;) {
+      if (pty.Pump(5ms) > 0) last = quietSince = SteadyClock::now();
+      if (SteadyClock::now() - start > kScreenTimeout) HarnessError("the session never fell quiet", &pty);
+    }
+    const double sent = std::chrono::duration<double>(last - start).count();
+    seconds += std::max(static_cast<double>(pty.BytesReceived()) / kLineBytesPerSecond, sent);
+  };
+  step([&] {
+    pty.Start(subject.argv, dir, 25, 80, subject.env);
+    if (!pty.WaitFor(subject.firstScreenDone, kScreenTimeout)) HarnessError("no first screen", &pty);
+  }, kQuiet);
+  if (subject.ours) {
+    step([&] {
+      pty.Send(" ");
+      if (!pty.WaitForText(kAgeListTitle, kScreenTimeout)) HarnessError("no age list", &pty);
+    }, kQuiet);
+  }
+  for (int i = 0; i < 2 * kSessionMoves; ++i)
+    step([&] { Press(pty, i < kSessionMoves ? Key::Down : Key::Up, "a move"); }, kSessionQuiet);
+  step([&] { Press(pty, Key::Escape, "Esc"); }, kQuiet);
+  if (subject.ours) pty.Send(" ");  // the key after the closing drawing
+  if (!pty.WaitExit(5s)) pty.Signal(SIGKILL);
+  return seconds;
 }
 
 // Measures one program, and the limit for each of its changes of screen. Figures
@@ -335,7 +383,7 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   limit(kMove, move);
   if (rests) v[kRestMove] = move.restMove;
 
-  std::vector<double> latencies;
+  std::vector<double>& latencies = column.latencies;
   for (int i = 0; i < kTimedMoves; ++i) {
     const bool up = i % 2 == 0;  // from the second item: up, down, up, ...
     latencies.push_back(MoveLatencyMs(pty, up ? Key::Up : Key::Down, up ? top : second));
@@ -413,7 +461,7 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
     PumpFor(pty, kSaverSpan);
     const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
     v[kSaverMs] = ProcessorMs(pty.Pid()) - cpu;
-    v[kSaverPercent] = *v[kSaverMs] / 10.0 / seconds;
+    v[kSaverPercent] = *v[kSaverMs] / 10.0 / seconds;  // ms a second, in % of one core
     v[kSaverWakeups] = (ContextSwitches(pty.Pid()) - switches) / seconds;
     Show(pty, "screen saver");
     if (pty.Find(kAgeListTitle)) HarnessError("the screen saver ended by itself", &pty);
@@ -528,10 +576,11 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
       {kRepaintBack, "bytes: full repaint, 80x24 back to 80x25", "%.0f", std::nullopt, false, "<= 1.05 limit",
        std::nullopt, std::nullopt, 1.05},
       {kClosing, "bytes: closing drawing", "%.0f", 500, false, "<= 500"},
-      {kLatencyMedian, "key to screen, median of 200 moves, ms", "%.2f", std::nullopt, false, ""},
-      {kLatencyP99, "key to screen, p99 of 200 moves, ms", "%.2f", std::nullopt, true, "<= peers"},
+      {kLatencyMedian, "key to screen, median of all moves, ms", "%.3f", std::nullopt, false, ""},
+      {kLatencyP99, "key to screen, p99 of all moves, ms", "%.3f", std::nullopt, true, "<= peers"},
+      {kSession, "whole list session at 9600 baud, s", "%.2f", std::nullopt, true, "<= peers"},
       {kIdleMs, "processor over a 5 s key wait, ms", "%.2f", 0.5, false, "~0"},
-      {kSaverMs, "processor in the saver over 10 s, ms", "%.1f", std::nullopt, false, ""},
+      {kSaverMs, "processor in the saver over 5 s, ms", "%.1f", std::nullopt, false, ""},
       {kSaverPercent, "  the same, % of one core", "%.2f", 0.5, false, "<= 0.5"},
       {kSaverWakeups, "wakeups a second in the saver", "%.1f", 60, false, "<= 60"},
       {kClosingMs, "processor during the closing drawing, ms", "%.1f", std::nullopt, false, ""},
@@ -551,7 +600,7 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
   constexpr std::size_t kFigureWidth = 42, kWidth = 12;
   std::string header = Pad("figure", kFigureWidth, false);
   for (const Column& c : columns) header += " " + Pad(c.name, kWidth, true);
-  header += " " + Pad("limit", kWidth, true) + "  " + Pad("target", 14, false) + " met";
+  header += " " + Pad("limit", kWidth, true) + "  " + Pad("target", 14, false) + " met" + "  rounds (lowest-highest)";
   std::printf("\n%s\n%s\n", header.c_str(), std::string(header.size(), '-').c_str());
   int missed = 0;
   for (const Row& row : rows) {
@@ -578,22 +627,38 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
         const std::optional<double> raise = row.plus ? printed(columns[0].value[*row.plus]) : std::optional<double>(0);
         met = *ours <= *row.target + raise.value_or(0);
       }
+      // Against another figure: "NO" only where the rounds of the two do not overlap; a
+      // higher figure within the spread is no difference that was measured ("~").
+      bool withinSpread = false;
+      const auto compare = [&](const Column& a, const Column& b, Figure fa, Figure fb) {
+        const std::optional<double> mine = printed(a.value[fa]), theirs = printed(b.value[fb]);
+        if (!mine || !theirs || *mine <= *theirs) return true;
+        if (a.spread[fa] && b.spread[fb] && a.spread[fa]->first <= b.spread[fb]->second) {
+          withinSpread = true;
+          return true;
+        }
+        return false;
+      };
       if (met && row.notAbove) {
-        const std::optional<double> other = printed(columns[0].value[*row.notAbove]);
-        met = other && *ours <= *other;
+        met = columns[0].value[*row.notAbove].has_value() && compare(columns[0], columns[0], row.figure, *row.notAbove);
       }
       if (met && row.notAbovePeers) {
-        for (std::size_t i = oursCount; i < columns.size(); ++i) {
-          if (const auto peer = printed(columns[i].value[row.figure])) met = met && *ours <= *peer;
-        }
+        for (std::size_t i = oursCount; i < columns.size(); ++i) met = compare(columns[0], columns[i], row.figure, row.figure) && met;
       }
       if (!met) ++missed;
-      line += met ? " yes" : " NO";
+      line += met ? (withinSpread ? " ~  " : " yes") : " NO ";
+    } else {
+      line += "    ";
     }
+    if (const auto& spread = columns[0].spread[row.figure]; spread && spread->first != spread->second)
+      line += "  " + text(spread->first, row.format) + "-" + text(spread->second, row.format);
     std::printf("%s\n", line.c_str());
   }
   std::printf("\nThe program's figures are in its first column, compared with targets and peers as\n"
-              "printed; the limit is the least found for the program's own change of screen\n"
+              "printed; against a peer or another figure \"NO\" only where the rounds do not overlap,\n"
+              "\"~\" where the figure is higher but within the rounds' spread. The session at 9600 baud\n"
+              "counts each step at the longer of its bytes over the line and the time it took.\n"
+              "The limit is the least found for the program's own change of screen\n"
               "(bench/terminal_limit.cpp), proven on a terminal emulator.\n"
               "\"—\": not measured, or not offered by that program; \"not found\": the search found no\n"
               "sequence as short as the program's own, so it gives no floor there.\n"
@@ -632,16 +697,48 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
   std::printf("%s\n", missed == 0 ? "Every target met." : (std::to_string(missed) + " target(s) not met.").c_str());
 }
 
+// One program's rounds as one column: each figure the median of the rounds that measured
+// it (latency over every move of every round), the spread the rounds' lowest and highest.
+Column Combined(std::vector<Column>& perRound) {
+  Column out;
+  out.name = perRound.front().name;
+  for (Column& c : perRound) {
+    out.latencies.insert(out.latencies.end(), c.latencies.begin(), c.latencies.end());
+    for (std::string& note : c.notes)
+      if (std::find(out.notes.begin(), out.notes.end(), note) == out.notes.end()) out.notes.push_back(note);
+    if (out.failure.empty()) out.failure = c.failure;
+  }
+  for (int f = 0; f < kFigureCount; ++f) {
+    std::vector<double> values;
+    for (const Column& c : perRound) {
+      if (c.value[f]) values.push_back(*c.value[f]);
+      if (!out.limit[f] && c.limit[f]) out.limit[f] = c.limit[f];
+    }
+    if (values.empty()) continue;
+    out.value[f] = Percentile(values, 0.5);
+    if (values.size() > 1) out.spread[f] = std::pair{*std::min_element(values.begin(), values.end()),
+                                                      *std::max_element(values.begin(), values.end())};
+  }
+  if (!out.latencies.empty()) {
+    out.value[kLatencyMedian] = Percentile(out.latencies, 0.5);
+    out.value[kLatencyP99] = Percentile(out.latencies, 0.99);
+  }
+  return out;
+}
+
 Subject Ours(const std::string& name, const std::string& binary) {
   return {name, {binary}, test::DefaultTerminalEnvironment(), true,
           [](const PtySession& p) { return p.Find(kTitleLastText).has_value(); }};
 }
 
+// A peer shows exactly the fourteen labels, as the program does: whiptail without its tags,
+// dialog with the labels as its tags and no items.
 Subject Peer(const std::string& name, const std::string& path, const std::filesystem::path& dir) {
   const std::vector<std::string> labels = AgeLabelsUtf8();
-  std::vector<std::string> argv = {path, "--menu", kAgeListTitle, "22", "40", "14"};
+  const bool dialog = name == "dialog";
+  std::vector<std::string> argv = {path, dialog ? "--no-items" : "--notags", "--menu", kAgeListTitle, "22", "40", "14"};
   for (int a = 1; a <= 14; ++a) {
-    argv.push_back(std::to_string(a));
+    if (!dialog) argv.push_back(std::to_string(a));
     argv.push_back(labels[static_cast<std::size_t>(a - 1)]);
   }
   std::vector<std::string> env = test::DefaultTerminalEnvironment();
@@ -692,24 +789,35 @@ int Main(int argc, char** argv) {
       columns.push_back(missing);  // placed after the others below
     }
   }
-  std::vector<Column> measured;
-  for (const Subject& subject : subjects) {
-    std::fprintf(stderr, "measuring %s ...\n", subject.name.c_str());
-    Column column;
-    column.name = subject.name;
-    gSubject = subject.name;
-    try {
-      MeasureSubject(subject, dir.Path(), column);
-      if (subject.ours) MeasureWindow(dir.Path(), column);
-    } catch (const std::exception& e) {
-      column.failure = std::string(e.what()).substr(0, std::string(e.what()).find('\n'));
-      std::fprintf(stderr, "%s: %s\n", subject.name.c_str(), e.what());
+  // Every program in every round, in turn (each round starting with the next one), and the
+  // window right after the terminal, so that both savers meet the same spell of the machine.
+  std::vector<std::vector<Column>> rounds(subjects.size(), std::vector<Column>(kRounds));
+  for (int round = 0; round < kRounds; ++round) {
+    for (std::size_t k = 0; k < subjects.size(); ++k) {
+      const std::size_t i = (k + static_cast<std::size_t>(round)) % subjects.size();
+      const Subject& subject = subjects[i];
+      Column& column = rounds[i][static_cast<std::size_t>(round)];
+      std::fprintf(stderr, "round %d of %d: measuring %s ...\n", round + 1, kRounds, subject.name.c_str());
+      column.name = subject.name;
+      gSubject = subject.name;
+      try {
+        MeasureSubject(subject, dir.Path(), column);
+        if (subject.ours) MeasureWindow(dir.Path(), column);
+        if (round == 0) column.value[kSession] = SessionSeconds(subject, dir.Path());
+      } catch (const std::exception& e) {
+        column.failure = std::string(e.what()).substr(0, std::string(e.what()).find('\n'));
+        std::fprintf(stderr, "%s: %s\n", subject.name.c_str(), e.what());
+      }
     }
-    measured.push_back(std::move(column));
   }
+  std::vector<Column> measured;
+  for (std::vector<Column>& perRound : rounds) measured.push_back(Combined(perRound));
   measured.insert(measured.end(), columns.begin(), columns.end());
-  std::printf("\nIn an 80 x 25 pseudo-terminal, TERM=xterm-256color; dialog and whiptail --menu with the same\n"
-              "14 age groups. Bytes from the key until the program falls quiet.\n");
+  std::printf("\nIn an 80 x 25 pseudo-terminal, TERM=xterm-256color; dialog (--no-items) and whiptail (--notags)\n"
+              "--menu showing the same 14 age groups and nothing else. Bytes from the key until the program\n"
+              "falls quiet. %d rounds, every program once in each, in turn; a figure is the median of the\n"
+              "rounds (latency: of all %d moves), with the rounds' lowest and highest beside it.\n",
+              kRounds, kRounds * kTimedMoves);
   PrintTable(measured, oursCount);
   return measured[0].failure.empty() ? 0 : 1;
 }
