@@ -5,8 +5,10 @@
 #include "errors/crash_report.h"
 #include "errors/explanations.h"
 #include "errors/file_io.h"
-#include "text/cp866.h"
+#include "platform/messages.h"
 #include "platform/terminal.h"
+#include "text/cp866.h"
+#include "text/filled_in.h"
 #include "ui/dialog_boxes.h"
 
 namespace vand {
@@ -33,8 +35,9 @@ std::string ReportAndEnd(ProgramState& m, std::int16_t errorNumber, std::uint16_
 }
 
 std::string HandlerFailed(std::int16_t handled, const std::string& what) {
-  return "vandorisema: the failure handler itself failed (" + what + " while handling error " +
-         std::to_string(handled) + "); the program ends.";
+  return "vandorisema: " + FilledIn(Translated("the failure handler itself failed ({1} while handling error {2}); "
+                                               "the program ends."),
+                                    {what, std::to_string(handled)});
 }
 
 }  // namespace
