@@ -41,10 +41,18 @@ std::optional<std::string> AskedMessagesLocale() {
   return std::nullopt;
 }
 
+// The character set of the user's locale, read once at start.
+std::string gCodeset = "UTF-8";
+
 }  // namespace
 
 void SetUpMessages() {
-  std::setlocale(LC_CTYPE, "");
+  // Only the set's name is taken: the program's own character handling stays in the C
+  // locale until a machine asks for the user's (the terminal does; the window's input
+  // would change with it).
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  if (std::setlocale(LC_CTYPE, "")) gCodeset = nl_langinfo(CODESET);
+  std::setlocale(LC_CTYPE, before.c_str());
   if (!std::setlocale(LC_MESSAGES, "")) {
     // The locale asked for is not installed here: its language still chooses the
     // catalogue (LANGUAGE first, as always), under the neutral C.UTF-8, where gettext
@@ -109,7 +117,7 @@ class Conversion {
 }  // namespace
 
 std::string ForPerson(std::string_view utf8) {
-  const std::string codeset = nl_langinfo(CODESET);
+  const std::string& codeset = gCodeset;
   if (codeset == "UTF-8") return std::string(utf8);
   // As on the screen: a set of its own with the Cyrillic letters (KOI8-R, CP1251 …) is what
   // the person's terminal shows; a set without them (C, Latin-1) would show no letter of
