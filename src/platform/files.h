@@ -89,10 +89,10 @@ bool ReachesAnyOf(const std::string& path, std::span<const std::string> files);
 void SetBeforeWriteHook(std::function<void()> hook);
 
 // A name typed on the screen (CP866) as this machine's file system spells it: on a POSIX
-// system in the character set of the user's locale, as every other program of that
-// locale writes names (UTF-8 where the locale names none); on Windows in UTF-8, which the
-// file layer hands the system as UTF-16, as it does every path. Nothing where the set
-// lacks one of its characters.
+// system in the character set of the program's locale, the user's as the screen took it,
+// as every other program of that locale writes names (UTF-8 where the locale names none);
+// on Windows in UTF-8, which the file layer hands the system as UTF-16, as it does every
+// path. Nothing where the set lacks one of its characters.
 std::optional<std::string> TypedFileName(std::string_view cp866);
 
 int ProcessId();

@@ -6,18 +6,19 @@
 
 #include <iconv.h>
 
+#include <clocale>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/files.h"
 #include "support/consultation_keys.h"
-#include "text/cp866.h"
 #include "support/fixtures.h"
 #include "support/processes.h"
 #include "support/program_end.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "text/cp866.h"
 
 namespace vand::test {
 namespace {
@@ -92,8 +93,8 @@ TEST(CyrillicLocaleE2e, Koi8rScreenAndKeysRoundTrip) {
   EXPECT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(0), 5s));
 }
 
-// A name typed on the screen reaches the file system in the set of the user's locale; one
-// that the set cannot spell is no name there.
+// A name typed on the screen reaches the file system in the set of the program's locale
+// (the user's, as the screen takes it); one that the set cannot spell is no name there.
 TEST(CyrillicLocaleE2e, ATypedNameIsSpeltInTheLocalesSet) {
   TempDir locales;
   const auto koi8rMissing = MakeLocale(locales, "ru_RU.KOI8-R", "ru_RU", "KOI8-R");
@@ -107,17 +108,17 @@ TEST(CyrillicLocaleE2e, ATypedNameIsSpeltInTheLocalesSet) {
       {"C.UTF-8", "отчет.txt", "res.txt"},
       {"ru_RU.KOI8-R", ToKoi8r("отчет.txt"), "res.txt"},
       {"de_DE.ISO-8859-1", std::nullopt, "res.txt"},
-      {"C", "отчет.txt", "res.txt"},  // a locale that names no set: UTF-8, as the screen
-      {"xx_XX.NOWHERE", "отчет.txt", "res.txt"},
+      {"C", "отчет.txt", "res.txt"},  // a locale that names no set: UTF-8
   };
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
   ::setenv("LOCPATH", locales.Path().c_str(), 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);
-    ::setenv("LC_ALL", c.locale, 1);
+    ASSERT_NE(std::setlocale(LC_CTYPE, c.locale), nullptr);
     EXPECT_EQ(sys::TypedFileName(cyrillic), c.cyrillic);
     EXPECT_EQ(sys::TypedFileName(plain), c.plain);
   }
-  ::unsetenv("LC_ALL");
+  std::setlocale(LC_CTYPE, before.c_str());
   ::unsetenv("LOCPATH");
 }
 

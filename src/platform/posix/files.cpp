@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
-#include <locale.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -431,14 +430,11 @@ SaveMachine& MachineSaveFiles() {
 
 namespace {
 
-// The character set of the user's locale, as the environment names it (the process's own
-// locale may have been changed for the screen); none for UTF-8, for the plain C locale and
-// for a locale that is not there.
+// The character set of the program's locale, which it takes from the user's at start
+// (the screen's set, platform/terminal/terminal_setup); none for UTF-8 and for the plain
+// C locale, which names no set.
 std::optional<std::string> LocaleCharacterSet() {
-  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return std::nullopt;
-  const std::string set = ::nl_langinfo_l(CODESET, locale);
-  ::freelocale(locale);
+  const std::string set = ::nl_langinfo(CODESET);
   if (set == "UTF-8" || set == "ANSI_X3.4-1968") return std::nullopt;
   return set;
 }
