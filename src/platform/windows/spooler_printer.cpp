@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <thread>
@@ -74,11 +75,18 @@ PrintOutcome PrintText(const std::wstring& printerName, const std::wstring& titl
   if (dc == nullptr) return PrintOutcome::NotStarted;
   const std::vector<std::string_view> lines = Lines(sheet);
   // The whole sheet on one page: the lines share the printable height, with a margin of
-  // two lines, and never grow beyond a 12-point line.
+  // two lines, and never grow beyond a 12-point line; the widest line (a caution runs to
+  // 78 characters) keeps within the printable width after its margin, a character of
+  // Courier New being 0.6 of its height wide.
   const int height = GetDeviceCaps(dc, VERTRES);
   const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
   int lineHeight = height / static_cast<int>(lines.size() + 4);
   if (lineHeight > dpi / 6) lineHeight = dpi / 6;
+  std::size_t widest = 0;
+  for (const std::string_view line : lines) widest = std::max(widest, line.size());
+  const int byWidth = static_cast<int>(10 * static_cast<long long>(GetDeviceCaps(dc, HORZRES)) /
+                                       (6 * static_cast<long long>(widest) + 20));
+  if (lineHeight > byWidth) lineHeight = byWidth;
   HFONT font = CreateFontW(-lineHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
   DOCINFOW doc{};
