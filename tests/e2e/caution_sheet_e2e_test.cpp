@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,6 +107,31 @@ TEST(CautionsE2eOnPaper, ARawPrintIsTheSavedBytes) {
   keys.print = true;
   ASSERT_TRUE(program.Output(keys, ConsultationScreen::Title));
   EXPECT_EQ(program.dir.Read("printed"), FrameOf(c.input) + LinesOf(c.block, false));
+}
+
+// Five cautions: the screen shows three and a fourth row that counts the other two; the
+// saved sheet carries all five.
+TEST(CautionsE2eOnPaper, OfMoreThanFourTheScreenCountsTheRestAndTheSheetHasAll) {
+  const ConsultationInput potassium{14, 300, 24, kIonPotassium, 0.5f};
+  const std::vector<std::string> block = {
+      "ОСТОРОЖНО:",
+      "Калий 0.5 ммоль/л вне 1.0-10.0: маловероятно, проверить анализ и единицы",
+      "Калий: 22.5 ммоль/ч (>10): за 24 ч не более 240.0 мл, остаток на след. сутки",
+      "Калий: 540.0 ммоль/сут (>200): за 24 ч не более 200 ммоль, остаток завтра",
+      "Калий 0.5 ммоль/л (<2.5): непрерывный мониторинг ЭКГ; проверить, восполнить Mg",
+      "KCl только разведенным: от 13500 мл в вену (250 мл/ч, 54 ч), от 6750 мл в ЦВК"};
+  Program program;
+  const ConsultationKeys keys = KeysOf(potassium);
+  ASSERT_TRUE(PlayConsultation(program.pty, keys, ConsultationScreen::Title, ConsultationScreen::Results));
+  ASSERT_TRUE(program.pty.WaitForQuiet(std::chrono::milliseconds(150)));
+  const auto row = [&](int r) {
+    std::string text = CellsText(program.pty, r, 2, 79);
+    return text.erase(text.find_last_not_of(' ') + 1);
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(row(21 + i), block[1 + i]) << program.pty.ScreenText();
+  EXPECT_EQ(row(24), "Еще предостережений: 2 - все они на листе результатов (печать, файл)");
+  ASSERT_TRUE(program.Output(keys, ConsultationScreen::Results));
+  EXPECT_EQ(Cp866TextToUtf8(program.dir.Read("sheet.txt")), Cp866TextToUtf8(FrameOf(potassium) + LinesOf(block, false)));
 }
 
 }  // namespace

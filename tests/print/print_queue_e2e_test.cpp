@@ -103,17 +103,20 @@ TEST_F(PrintQueueE2e, APdfQueuePrintsTheSheetInCyrillicWithItsFrame) {
   ExpectPdfShows(SodiumSheet(), "Вандорисема: Натpий");
 }
 
-// The cautions reach the paper: under the frame, the heading and each caution whole.
+// The cautions reach the paper: under the frame, the heading and each caution whole,
+// the longest, of 78 characters, on one line.
 TEST_F(PrintQueueE2e, APdfQueuePrintsTheCautionsUnderTheSheet) {
   ASSERT_TRUE(scheduler.AddDefaultPdfQueue(spool / "printed.pdf"));
   StartProgram();
-  const ConsultationInput sodiumRise{14, 70, 24, kIonSodium, 110};
-  ASSERT_NO_FATAL_FAILURE(PrintOneConsultation(KeysOf(sodiumRise)));
+  const ConsultationInput potassium{14, 300, 24, kIonPotassium, 1.9f};
+  ASSERT_NO_FATAL_FAILURE(PrintOneConsultation(KeysOf(potassium)));
   Expect("Для какого иона pасчет?");
   const std::vector<std::string> block = {
-      "ОСТОРОЖНО:", "Натрий: +15.2 ммоль/л за 24 ч (>10): не более 220 мл/сут, при риске ОДС 175",
-      "Натрий растет на 0.63 ммоль/л в час (>0.5): вводить не менее 31 ч"};
-  ExpectPdfShows(FrameOf(sodiumRise) + LinesOf(block, false), "Вандорисема: Натpий");
+      "ОСТОРОЖНО:", "Калий: 19.0 ммоль/ч (>10): за 24 ч не более 240.0 мл, остаток на след. сутки",
+      "Калий: 456.0 ммоль/сут (>200): за 24 ч не более 200 ммоль, остаток завтра",
+      "Калий 1.9 ммоль/л (<2.5): непрерывный мониторинг ЭКГ; проверить, восполнить Mg",
+      "KCl только разведенным: от 11400 мл в вену (247 мл/ч, 46 ч), от 5700 мл в ЦВК"};
+  ExpectPdfShows(FrameOf(potassium) + LinesOf(block, false), "Вандорисема: Калий");
 }
 
 TEST_F(PrintQueueE2e, ARawQueueReceivesTheCodePageBytes) {
