@@ -144,6 +144,19 @@ TEST(MessagesE2e, AKoi8rLocaleGetsKoi8r) {
   EXPECT_EQ(json.out, RunIn(dir, "LANG=C.UTF-8", "--dose 13 70 24 Na 110 --json").out);
 }
 
+// A set without the Cyrillic letters (Latin-1) would show none of the sheet: it stays in
+// UTF-8 there, as the screen does.
+TEST(MessagesE2e, ASetWithoutCyrillicKeepsUtf8) {
+  TempDir locales;
+  if (const auto why = MakeLocale(locales, "de_DE.ISO-8859-1", "de_DE", "ISO-8859-1")) GTEST_SKIP() << *why;
+  TempDir dir;
+  dir.CopyData("baza.dat");
+  const CommandResult latin1 =
+      RunIn(dir, "LOCPATH=" + locales.Path().string() + " LANG=de_DE.ISO-8859-1", "--dose 13 70 24 Na 110");
+  EXPECT_EQ(latin1.status, 0);
+  EXPECT_EQ(latin1.out, RunIn(dir, "LANG=C.UTF-8", "--dose 13 70 24 Na 110").out);
+}
+
 // A translation keeps every place of its message ({1}, {2} …), or what the message names
 // would be lost from it.
 TEST(MessagesE2e, EveryTranslationKeepsThePlacesOfItsMessage) {
