@@ -6,6 +6,7 @@
 #include "core/dialogue.h"
 #include "core/failure_handler.h"
 #include "core/norms_file.h"
+#include "platform/release_machine.h"
 #include "text/cp866.h"
 #include "ui/keys.h"
 #include "ui/screen_kit.h"
@@ -13,6 +14,14 @@
 namespace vand {
 
 namespace {
+
+// The release line between the frame's sides: the version and the machine, in 32
+// characters with a blank on each side.
+std::string ReleaseLine() {
+  std::string text = std::string("Версия 2.0 "_cp) + std::string(ReleaseMachine());
+  text.resize(32, ' ');
+  return std::string("           │ "_cp) + text + std::string(" │           "_cp);
+}
 
 void ShowTitleScreen(ProgramState& m) {
   ErrorLineMark mark(m.errorLine, error_line::kStartUp);
@@ -26,7 +35,7 @@ void ShowTitleScreen(ProgramState& m) {
               "│                                                        │"_cp,
               "│                                                        │"_cp,
               "└──────────┬──────────────────────────────────┬──────────┘"_cp,
-              "           │ Версия 2.0 для терминалов Linux. │           "_cp,
+              ReleaseLine(),
               "           └──────────────────────────────────┘           "_cp});
   c.WriteAt(5, 21, "Суточная потребность, дефицит и доза раствора"_cp);
   c.WriteAt(6, 21, "для 14 групп "_cp);

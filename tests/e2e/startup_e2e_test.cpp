@@ -35,6 +35,8 @@ TEST_F(StartupE2e, TitleScreenGlyphsAndColoursThenTheWayOut) {
   EXPECT_EQ(pty.RowText(3).find("┌─"), 13u);
   EXPECT_NE(pty.RowText(4).find("│ Расчет коррекции электролитного баланса"), std::string::npos);
   EXPECT_NE(pty.RowText(7).find("└──────────┬"), std::string::npos);
+  // The release line names the machine within the frame.
+  EXPECT_EQ(pty.Find("│ Версия 2.0 для терминалов Linux. │"), (Position{8, 25}));
   EXPECT_EQ(pty.Find("Когда прочтете, нажмите любую клавишу !"), (Position{25, 5}));
   // Yellow on black in the box, yellow on blue on row 25, the whole row blue.
   const ScreenCell box = pty.Cell(3, 14);

@@ -50,6 +50,10 @@ struct WineE2e : ::testing::Test {
 
 TEST_F(WineE2e, AConsultationSavedWithHelpAndF10EndsThroughTheClosingDrawing) {
   Start();
+  // The title names the Windows program, within the frame of the Linux one.
+  ASSERT_TRUE(ShowsScreen(pty, ConsultationScreen::Title, 10s));
+  EXPECT_EQ(pty.Find("│ Версия 2.0 для консолей Windows. │"), (Position{8, 25})) << pty.ScreenText();
+  EXPECT_EQ(pty.Find("└──────────────────────────────────┘"), (Position{9, 25}));
   ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::AgeList));
   Settle();
   // F1: the help on the age list's topic; Esc back to the list.
