@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/windows/console_terminal.h"
+#include "platform/windows/sheets_folder.h"
 #include "platform/windows/spooler_printer.h"
 #include "platform/windows/utf8_streams.h"
 #include "text/filled_in.h"
@@ -30,8 +31,12 @@ int wmain(int argc, wchar_t** argv) {
       .printer = printer,
       .writeOut = [](std::string_view text) { return vand::win::WriteForPerson(text, stdout); },
       .writeErr = writeErr,
-      // The console is the one screen; there is no window to ask for.
-      .openScreen = [](bool) -> std::unique_ptr<vand::Terminal> { return std::make_unique<vand::ConsoleTerminal>(); },
+      // The console is the one screen; there is no window to ask for. A session started
+      // from the Start menu works in the user's folder of sheets.
+      .openScreen = [](bool) -> std::unique_ptr<vand::Terminal> {
+        vand::win::EnterSheetsFolderWhenAsked();
+        return std::make_unique<vand::ConsoleTerminal>();
+      },
       .cannotStart =
           [writeErr](const vand::ScreenUnavailable& failure) {
             writeErr("vandorisema: " + vand::FilledIn(vand::Translated(failure.message.c_str()), {failure.detail}) +
