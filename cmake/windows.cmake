@@ -87,15 +87,18 @@ set(VAND_WIN_SUBSYSTEM -Wl,--major-subsystem-version,6,--minor-subsystem-version
 # wmain: the arguments as UTF-16.
 target_link_options(vandorisema PRIVATE ${VAND_WIN_STATIC} ${VAND_WIN_SUBSYSTEM} -municode -s)
 
-# The portable zip and the installer, from what the build made and the shipped data.
+# The portable zip and the installer, from what the build made and the shipped data. The
+# texts for people go with the line ends of Windows: the README, which also tells the
+# licence of the program and of the font, and the GNU GPL itself.
 set(VAND_WIN_STAGE ${CMAKE_BINARY_DIR}/stage/Vandorisema)
+set(VAND_CRLF sh -c "sed -e 's/$/\r/' \"$0\" >\"$1\"")
 add_custom_target(portable
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/stage
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VAND_WIN_STAGE}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:vandorisema> ${CMAKE_SOURCE_DIR}/data/baza.dat
           ${CMAKE_SOURCE_DIR}/data/valthelp.dat ${VAND_WIN_STAGE}
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt ${VAND_WIN_STAGE}/README.txt
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/debian/copyright ${VAND_WIN_STAGE}/LICENSE.txt
+  COMMAND ${VAND_CRLF} ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt ${VAND_WIN_STAGE}/README.txt
+  COMMAND ${VAND_CRLF} ${CMAKE_SOURCE_DIR}/COPYING ${VAND_WIN_STAGE}/LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/vandorisema-${PROJECT_VERSION}-windows.zip
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/stage
           ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/vandorisema-${PROJECT_VERSION}-windows.zip --format=zip Vandorisema
@@ -105,10 +108,10 @@ add_custom_target(portable
 find_program(VAND_MAKENSIS makensis)
 if(VAND_MAKENSIS)
   add_custom_target(installer
-    COMMAND ${VAND_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DSTAGE=${VAND_WIN_STAGE}
-            -DOUTFILE=${CMAKE_BINARY_DIR}/vandorisema-${PROJECT_VERSION}-setup.exe
+    COMMAND ${VAND_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION} -DSTAGE=${VAND_WIN_STAGE}
+            -DICON=${VAND_ICO} -DOUTFILE=${CMAKE_BINARY_DIR}/vandorisema-${PROJECT_VERSION}-setup.exe
             ${CMAKE_SOURCE_DIR}/packaging/windows/installer.nsi
-    DEPENDS portable
+    DEPENDS portable ${VAND_ICO}
     COMMENT "The installer"
     VERBATIM)
 endif()

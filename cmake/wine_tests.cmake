@@ -5,6 +5,11 @@ find_program(VAND_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(NOT VAND_WINE64)
   set(VAND_WINE64 /usr/lib/wine/wine64)
 endif()
+# An older build of the installer is made by the tests from the same script.
+find_program(VAND_WINE_MAKENSIS makensis)
+if(NOT VAND_WINE_MAKENSIS)
+  set(VAND_WINE_MAKENSIS /usr/bin/makensis)
+endif()
 file(GLOB VAND_WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/e2e/*.cpp)
 file(GLOB VAND_WINE_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 list(FILTER VAND_WINE_SUPPORT EXCLUDE REGEX "_test\\.cpp$")
@@ -21,4 +26,7 @@ target_compile_definitions(vandorisema_wine_tests PRIVATE
   VAND_WINE="${VAND_WINE64}"
   VAND_WINEPREFIX="${VAND_WINDOWS_BUILD_DIR}/wineprefix"
   VAND_WINDOWS_EXE="${VAND_WINDOWS_BUILD_DIR}/vandorisema.exe"
-  VAND_WINDOWS_INSTALLER="${VAND_WINDOWS_BUILD_DIR}/vandorisema-${PROJECT_VERSION}-setup.exe")
+  VAND_WINDOWS_INSTALLER="${VAND_WINDOWS_BUILD_DIR}/vandorisema-${PROJECT_VERSION}-setup.exe"
+  VAND_WINDOWS_STAGE="${VAND_WINDOWS_BUILD_DIR}/stage/Vandorisema"
+  VAND_WINDOWS_ICO="${VAND_WINDOWS_BUILD_DIR}/vandorisema.ico"
+  VAND_MAKENSIS="${VAND_WINE_MAKENSIS}")
