@@ -27,6 +27,7 @@ target_compile_definitions(vandorisema_wine_tests PRIVATE
   VAND_WINEPREFIX="${VAND_WINDOWS_BUILD_DIR}/wineprefix"
   VAND_WINDOWS_EXE="${VAND_WINDOWS_BUILD_DIR}/vandorisema.exe"
   VAND_WINDOWS_INSTALLER="${VAND_WINDOWS_BUILD_DIR}/vandorisema-${PROJECT_VERSION}-setup.exe"
+  VAND_WINDOWS_ZIP="${VAND_WINDOWS_BUILD_DIR}/vandorisema-${PROJECT_VERSION}-windows.zip"
   VAND_WINDOWS_STAGE="${VAND_WINDOWS_BUILD_DIR}/stage/Vandorisema"
   VAND_WINDOWS_ICO="${VAND_WINDOWS_BUILD_DIR}/vandorisema.ico"
   VAND_MAKENSIS="${VAND_WINE_MAKENSIS}")

@@ -4,8 +4,8 @@
 ; the entries under HKCU. For all users (asked for on its page or by /AllUsers, and then
 ; with the administrator's rights): the program in Program Files, the data in
 ; %PROGRAMDATA%\Vandorisema, the entries under HKLM. The folder of an earlier install is
-; remembered, so an update replaces that copy where it is. /CurrentUser chooses the user
-; alone without asking.
+; remembered, so an update replaces that copy where it is; where only a copy for all users
+; is there, the update is for all users. /CurrentUser chooses the user alone without asking.
 ;
 ; The Start-menu shortcut opens a console of 80 x 25 in the user's profile and the program
 ; moves on to the user's Documents\Vandorisema, made on its first start, where the sheets go.
@@ -163,8 +163,22 @@ Function .onInit
   StrCpy $AllUsers 0
   StrCpy $ModeChosen 0
   !insertmacro ReadMode
+  ; A copy for all users and none for this user alone (the earlier installers knew only
+  ; that kind): the update is for all users too, so that it replaces that copy.
+  ${If} $ModeChosen != 1
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "UninstallString"
+    ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "UninstallString"
+    ${If} $0 != ""
+    ${AndIf} $1 == ""
+      StrCpy $AllUsers 1
+    ${EndIf}
+  ${EndIf}
+  ; Asked for all users without the page (which asks on leaving it): the rights now.
   ${If} $AllUsers == 1
-    Call Elevate
+    ${If} $ModeChosen == 1
+    ${OrIf} ${Silent}
+      Call Elevate
+    ${EndIf}
   ${EndIf}
   Call UseMode
 FunctionEnd

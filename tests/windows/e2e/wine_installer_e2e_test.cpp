@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,13 @@ ShellLink ReadShellLink(const fs::path& path) {
     if (strings[i]) *strings[i] = text;
   }
   return link;
+}
+
+// Whether a file holds the bytes of another, without printing either.
+::testing::AssertionResult SameFile(const fs::path& file, const fs::path& original) {
+  if (!fs::exists(file)) return ::testing::AssertionFailure() << file << " is not there";
+  if (ReadFile(file) != ReadFile(original)) return ::testing::AssertionFailure() << file << " is not " << original;
+  return ::testing::AssertionSuccess();
 }
 
 std::string Utf8(const std::u16string& text) {
@@ -201,7 +209,7 @@ TEST_F(WineInstallerE2e, ForTheUserAloneWithoutAdministratorAndUninstalledKeepin
   const fs::path data = Profile() / "AppData/Roaming/Vandorisema";
   const fs::path shortcut = Profile() / "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vandorisema/Vandorisema.lnk";
   const std::string windowsFolder = WindowsProfile() + "\\AppData\\Local\\Programs\\Vandorisema";
-  EXPECT_EQ(ReadFile(folder / "vandorisema.exe"), ReadFile(VAND_WINDOWS_EXE));
+  EXPECT_TRUE(SameFile(folder / "vandorisema.exe", VAND_WINDOWS_EXE));
   EXPECT_NE(ReadFile(folder / "LICENSE.txt").find("GNU GENERAL PUBLIC LICENSE\r\n                       Version 3"),
             std::string::npos);
   EXPECT_EQ(ReadFile(data / "baza.dat"), ReadFile(fs::path(VAND_SOURCE_DIR) / "data/baza.dat"));
@@ -258,7 +266,7 @@ TEST_F(WineInstallerE2e, ForAllUsersInProgramFilesWithTheDataInProgramData) {
   const fs::path program = Drive() / "Program Files/Vandorisema/vandorisema.exe";
   const fs::path data = Drive() / "ProgramData/Vandorisema";
   const fs::path shortcut = Drive() / "ProgramData/Microsoft/Windows/Start Menu/Programs/Vandorisema/Vandorisema.lnk";
-  EXPECT_EQ(ReadFile(program), ReadFile(VAND_WINDOWS_EXE));
+  EXPECT_TRUE(SameFile(program, VAND_WINDOWS_EXE));
   EXPECT_EQ(ReadFile(data / "baza.dat"), ReadFile(fs::path(VAND_SOURCE_DIR) / "data/baza.dat"));
   EXPECT_EQ(ReadFile(data / "valthelp.dat"), ReadFile(fs::path(VAND_SOURCE_DIR) / "data/valthelp.dat"));
   EXPECT_FALSE(fs::exists(program.parent_path() / "baza.dat"));
@@ -314,13 +322,61 @@ TEST_F(WineInstallerE2e, AnUpdateReplacesTheOlderCopyInItsOwnFolderAndKeepsTheDo
   WriteFile(norms, own);
 
   ASSERT_EQ(Wine("'" VAND_WINDOWS_INSTALLER "' /S", elsewhere.Path()), 0);
-  EXPECT_EQ(ReadFile(chosen / "vandorisema.exe"), ReadFile(VAND_WINDOWS_EXE));
+  EXPECT_TRUE(SameFile(chosen / "vandorisema.exe", VAND_WINDOWS_EXE));
   EXPECT_TRUE(fs::exists(chosen / "uninstall.exe"));
   EXPECT_FALSE(fs::exists(Profile() / "AppData/Local/Programs/Vandorisema"));
   EXPECT_EQ(RegistryValues(UserRegistry(), kUninstallKey)["DisplayVersion"], "\"" VAND_PROJECT_VERSION "\"");
   EXPECT_EQ(ReadFile(norms), own);
   EXPECT_EQ(ReadFile(Profile() / "AppData/Roaming/Vandorisema/valthelp.dat"),
             ReadFile(fs::path(VAND_SOURCE_DIR) / "data/valthelp.dat"));
+}
+
+// A copy for all users as the earlier installers left it: Program Files, the data in
+// %PROGRAMDATA%, an uninstall entry under HKLM with only a name and the uninstaller.
+TEST_F(WineInstallerE2e, AnUpdateOfTheCopyAnEarlierInstallerLeftForAllUsersReplacesIt) {
+  const fs::path folder = Drive() / "Program Files/Vandorisema";
+  fs::create_directories(folder);
+  WriteFile(folder / "vandorisema.exe", ReadFile(VAND_WINDOWS_EXE) + "an older build");
+  const fs::path norms = Drive() / "ProgramData/Vandorisema/baza.dat";
+  fs::create_directories(norms.parent_path());
+  const std::string own = ReadFile(fs::path(VAND_SOURCE_DIR) / "data/baza.dat") + "\r\n";
+  WriteFile(norms, own);
+  const std::string key = R"("HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vandorisema")";
+  ASSERT_EQ(Wine("reg add " + key + " /v DisplayName /d Vandorisema /f", elsewhere.Path(), ">/dev/null 2>&1"), 0);
+  ASSERT_EQ(Wine("reg add " + key + R"( /v UninstallString /d "C:\Program Files\Vandorisema\uninstall.exe" /f)",
+                 elsewhere.Path(), ">/dev/null 2>&1"),
+            0);
+
+  ASSERT_EQ(Wine("'" VAND_WINDOWS_INSTALLER "' /S", elsewhere.Path()), 0);
+  EXPECT_TRUE(SameFile(folder / "vandorisema.exe", VAND_WINDOWS_EXE));
+  EXPECT_FALSE(fs::exists(Profile() / "AppData/Local/Programs/Vandorisema"));
+  ExpectUninstallEntry(MachineRegistry(), "C:\\Program Files\\Vandorisema", "/AllUsers");
+  EXPECT_TRUE(RegistryValues(UserRegistry(), kUninstallKey).empty());
+  EXPECT_EQ(ReadFile(norms), own);
+}
+
+// The portable zip: the program, its data, the README and the GNU GPL itself.
+TEST(PortableZip, CarriesTheProgramItsDataTheReadmeAndTheLicence) {
+  if (!fs::exists(VAND_WINDOWS_ZIP)) GTEST_SKIP() << "the zip is not built (make windows): " VAND_WINDOWS_ZIP;
+  TempDir dir;
+  const ProgramRun unpacked = RunProgram(
+      {"python3", "-c", "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])", VAND_WINDOWS_ZIP,
+       dir.Path().string()},
+      EnvironmentWith({}), 60s, true);
+  ASSERT_TRUE(unpacked.Succeeded()) << unpacked.output;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.Path()))
+    if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), dir.Path()).string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Vandorisema/LICENSE.txt", "Vandorisema/README.txt", "Vandorisema/baza.dat",
+                                             "Vandorisema/valthelp.dat", "Vandorisema/vandorisema.exe"}));
+  const fs::path folder = dir.Path() / "Vandorisema";
+  std::string licence = ReadFile(folder / "LICENSE.txt");
+  EXPECT_TRUE(licence.starts_with("                    GNU GENERAL PUBLIC LICENSE\r\n                       Version 3, 29 June 2007"));
+  std::erase(licence, '\r');
+  EXPECT_EQ(licence, ReadFile("/usr/share/common-licenses/GPL-3"));
+  EXPECT_NE(ReadFile(folder / "README.txt").find("GNU General Public License"), std::string::npos);
+  EXPECT_TRUE(SameFile(folder / "vandorisema.exe", VAND_WINDOWS_EXE));
 }
 
 }  // namespace
