@@ -6,26 +6,21 @@
 # does not build.
 set(VAND_ROOM_INCLUDES ${CMAKE_BINARY_DIR}/rooms)
 
-# vand_room(<name> [FOLDER <folder under src/>] [LINKS <room>...] [EXCLUDE <file>...])
+# vand_room(<name> [FOLDER <folder under src/>] [LINKS <room>...])
 #   FOLDER   where its sources and headers are, and the path they are included by
 #            (platform/posix/files.h); the name itself where not given
 #   LINKS    the rooms it stands on, by name
-#   EXCLUDE  files of the folder that are not part of the room (an entry point)
 # Makes the library vand_<name>. Every header of the folder is compiled once on its own
 # with the room's includes as well, so that a header that no source includes is held to
 # the rooms too (vand_rooms_checked_before makes a program wait for those checks).
 function(vand_room name)
-  cmake_parse_arguments(PARSE_ARGV 1 room "" "FOLDER" "LINKS;EXCLUDE")
+  cmake_parse_arguments(PARSE_ARGV 1 room "" "FOLDER" "LINKS")
   if(NOT room_FOLDER)
     set(room_FOLDER ${name})
   endif()
   set(folder ${CMAKE_SOURCE_DIR}/src/${room_FOLDER})
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${folder}/*.h)
-  foreach(excluded ${room_EXCLUDE})
-    list(REMOVE_ITEM sources ${folder}/${excluded})
-    list(REMOVE_ITEM headers ${folder}/${excluded})
-  endforeach()
   if(sources)
     add_library(vand_${name} STATIC ${sources})
     set(visibility PUBLIC)
@@ -57,6 +52,12 @@ function(vand_room name)
     # The rooms with code of their own, for the link order and the compile options.
     set_property(GLOBAL APPEND PROPERTY VAND_ROOM_LIBRARIES vand_${name})
   endif()
+endfunction()
+
+# The machine of this build beneath the seam: what the seam declares and the machine
+# defines (the time of day, where the data is) is linked from it, its headers unseen.
+function(vand_seam_machine machine)
+  target_link_libraries(vand_platform INTERFACE $<LINK_ONLY:vand_${machine}>)
 endfunction()
 
 # The rooms above the machine, the same on every machine: calc is pure and stands on the

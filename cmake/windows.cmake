@@ -10,8 +10,7 @@ vand_room(platform LINKS text)
 vand_room(shared FOLDER platform/shared LINKS platform text)
 vand_room(windows FOLDER platform/windows LINKS shared platform text)
 target_link_libraries(vand_windows PUBLIC winspool gdi32 user32 shell32 ole32)
-# What the seam declares and the machine defines (the time of day, where the data is).
-target_link_libraries(vand_platform INTERFACE $<LINK_ONLY:vand_windows>)
+vand_seam_machine(windows)
 vand_rooms_above_platform()
 target_compile_definitions(vand_core PRIVATE VAND_VERSION="${PROJECT_VERSION}")
 # The JSON of --dose: the header-only library of the build machine serves the cross build
