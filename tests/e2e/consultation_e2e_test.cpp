@@ -204,6 +204,22 @@ TEST_F(ConsultationE2e, TheCursorRestsOnWhatTheScreenAsksAbout) {
   }
 }
 
+// The program sets the terminal's tab stops for its own screens, and on the way out
+// leaves them every 8 columns across the width, as a reset of the terminal does.
+TEST_F(ConsultationE2e, TheTabStopsAreEveryEightColumnsAgainAtTheEnd) {
+  ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::AgeList));
+  Settle();
+  ASSERT_NE(pty.Transcript().find("\033[3g"), std::string::npos) << "no tab stops set for the list";
+  ASSERT_TRUE(EndsThroughTheClosingDrawing(pty, 5s));
+  std::string everyEight = "\r\033[3g";
+  for (int column = 8; column < 80; column += 8) everyEight += "\033[8C\033H";
+  everyEight += "\r";
+  const std::string& sent = pty.Transcript();
+  const std::size_t last = sent.rfind("\r\033[3g");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(sent.substr(last, everyEight.size()), everyEight);
+}
+
 TEST_F(ConsultationE2e, FromTheTitleToSavedSheetsAndOutThroughEsc) {
   ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::AgeList));
   Settle();

@@ -155,14 +155,31 @@ std::string TabStopBytes(const TermCaps& caps, int width) {
 }
 
 ScreenWriter::ScreenWriter(TermCaps caps, ColourPlan plan)
-    : caps_(std::move(caps)), plan_(plan), tabStops_(caps_.tabStops) {}
+    : caps_(std::move(caps)), plan_(plan) {
+  if (caps_.tabStops > 0) {
+    tabAt_.assign(static_cast<std::size_t>(caps_.tabStops), false);
+    for (int c = 8; c < caps_.tabStops; c += 8) tabAt_[static_cast<std::size_t>(c)] = true;
+  }
+}
 
 void ScreenWriter::Forget() {
   screenKnown_ = false;
   noticeShown_ = false;
   pen_.known = false;
   cursorKnown_ = false;
-  tabStops_ = 0;
+  tabAt_.clear();
+}
+
+int ScreenWriter::NextStop(int column) const {
+  for (int c = column + 1; c < static_cast<int>(tabAt_.size()); ++c)
+    if (tabAt_[static_cast<std::size_t>(c)]) return c;
+  return -1;
+}
+
+int ScreenWriter::PreviousStop(int column) const {
+  for (int c = std::min(column, static_cast<int>(tabAt_.size())) - 1; c > 0; --c)
+    if (tabAt_[static_cast<std::size_t>(c)]) return c;
+  return 0;  // the left edge, where a back tab stops without a stop before it
 }
 
 void ScreenWriter::CursorHidden() { cursorShown_ = 0; }
@@ -288,15 +305,15 @@ std::optional<std::string> ScreenWriter::Horizontal(int row, int from, int to, c
   if (from == to) return std::string();
   std::optional<std::string> best;
   const int n = std::abs(to - from);
-  // Tab stops every 8 columns, where the program set them: a tab (or a back tab) to the
-  // last stop on the way, then single steps.
-  const bool tabs = tabStops_ > 0 && from < tabStops_ && to < tabStops_;
+  // Tab stops where the program set them: a tab (or a back tab) to each stop on the way,
+  // then single steps.
+  const bool tabs = !tabAt_.empty() && from < static_cast<int>(tabAt_.size()) && to < static_cast<int>(tabAt_.size());
   if (to > from) {
     Shortest(best, Steps(n, true));
     if (tabs && !caps_.ht.empty()) {
       std::string bytes;
       int at = from;
-      while ((at / 8 + 1) * 8 <= to) at = (at / 8 + 1) * 8, bytes += caps_.ht;
+      for (int next = NextStop(at); next >= 0 && next <= to; next = NextStop(at)) at = next, bytes += caps_.ht;
       if (const auto rest = Steps(to - at, true); rest && !bytes.empty()) Shortest(best, bytes + *rest);
     }
     // Sending again the cells in between, where they already show what they should in
@@ -317,7 +334,7 @@ std::optional<std::string> ScreenWriter::Horizontal(int row, int from, int to, c
     if (tabs && !caps_.cbt.empty()) {
       std::string bytes;
       int at = from;
-      while (at > to) at = (at - 1) / 8 * 8, bytes += caps_.cbt;
+      while (at > to) at = PreviousStop(at), bytes += caps_.cbt;
       if (const auto rest = Steps(to - at, true)) Shortest(best, bytes + *rest);
     }
   }
@@ -658,6 +675,48 @@ std::string ScreenWriter::PlaceCursor(const ShownScreen& screen, bool cursorVisi
   return out;
 }
 
+std::string ScreenWriter::StopBytes(const std::vector<int>& stops) const {
+  std::string out = caps_.cr + caps_.tbc;
+  int at = 0;
+  for (int stop : stops) {
+    std::optional<std::string> step = Steps(stop - at, true);
+    if (!caps_.hpa.empty()) Shortest(step, Expanded(Param::Hpa, stop));
+    if (!step) return {};
+    out += *step + caps_.hts;
+    at = stop;
+  }
+  return out + caps_.cr;
+}
+
+std::vector<std::vector<int>> ScreenWriter::StopChoices(const ShownScreen& screen, int termColumns) const {
+  std::vector<int> every;
+  for (int c = 8; c < termColumns; c += 8) every.push_back(c);
+  // Where text starts after blanks, in how many rows: at a multiple of 8 itself, or with
+  // that multiple between it and the text before.
+  const int left = (termColumns - kColumns) / 2;
+  std::vector<int> exact(static_cast<std::size_t>(termColumns), 0), before(static_cast<std::size_t>(termColumns), 0);
+  for (int r = 0; r < kRows; ++r) {
+    int lastText = -1;
+    for (int c = 0; c < kColumns; ++c) {
+      if (IsBlank(screen[r * kColumns + c])) continue;
+      const int at = left + c, stop = at / 8 * 8;
+      if (c > 0 && IsBlank(screen[r * kColumns + c - 1]) && stop >= 8 && stop > left + lastText + 1) {
+        ++(stop == at ? exact : before)[static_cast<std::size_t>(stop)];
+      }
+      lastText = c;
+    }
+  }
+  std::vector<int> onlyExact, withBefore;
+  for (int c = 8; c < termColumns; c += 8) {
+    if (exact[static_cast<std::size_t>(c)] >= 2) onlyExact.push_back(c), withBefore.push_back(c);
+    else if (before[static_cast<std::size_t>(c)] >= 2) withBefore.push_back(c);
+  }
+  std::vector<std::vector<int>> choices = {every};
+  if (!onlyExact.empty() && onlyExact != every) choices.push_back(onlyExact);
+  if (!withBefore.empty() && withBefore != every && withBefore != onlyExact) choices.push_back(withBefore);
+  return choices;
+}
+
 std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int termColumns, bool cursorVisible,
                                  int cursorRow, int cursorColumn, bool cursorRests) {
   std::string out;
@@ -665,27 +724,37 @@ std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int te
     out += caps_.civis;
     cursorShown_ = 0;
   }
-  // The tab stops are set (every 8 columns, whatever another program left) at the first
-  // large update that costs less with them, setting included.
-  std::string tabStops;
-  if (tabStops_ == 0) {
+  // The tab stops are set (at columns that are multiples of 8, whatever another program
+  // left) at the first large update that costs less with them, setting included: every
+  // 8 columns, or only those where the screen's text starts after a gap.
+  if (tabAt_.empty() && !caps_.tbc.empty() && !caps_.hts.empty() && !caps_.cr.empty() && !caps_.ht.empty()) {
     bool large = !screenKnown_ || termRows != termRows_ || termColumns != termColumns_;
     for (int i = 0, changed = 0; i < kRows * kColumns && !large; ++i)
       large = (changed += !(valid_[i] && sent_[i] == screen[i])) * 3 > kRows * kColumns;
-    if (large) tabStops = TabStopBytes(caps_, termColumns);
-  }
-  if (!tabStops.empty()) {
-    ScreenWriter tabbed = *this;
-    tabbed.tabStops_ = termColumns;
-    tabbed.curColumn_ = 0;  // the setting ends at the start of the cursor's row
-    std::string withTabs = tabStops + tabbed.Cells(screen, termRows, termColumns);
-    withTabs += tabbed.PlaceCursor(screen, cursorVisible, cursorRow, cursorColumn, cursorRests);
-    std::string without = Cells(screen, termRows, termColumns);
-    without += PlaceCursor(screen, cursorVisible, cursorRow, cursorColumn, cursorRests);
-    if (without.size() <= withTabs.size()) return out + without;
-    *this = std::move(tabbed);
-    tabStopsSet_ = true;
-    return out + withTabs;
+    if (large) {
+      ScreenWriter without = *this;
+      std::string bestBytes = without.Cells(screen, termRows, termColumns);
+      bestBytes += without.PlaceCursor(screen, cursorVisible, cursorRow, cursorColumn, cursorRests);
+      std::optional<ScreenWriter> chosen;
+      for (const std::vector<int>& stops : StopChoices(screen, termColumns)) {
+        const std::string setting = StopBytes(stops);
+        if (setting.empty() || setting.size() >= bestBytes.size()) continue;
+        ScreenWriter w = *this;
+        w.tabAt_.assign(static_cast<std::size_t>(termColumns), false);
+        for (int c : stops) w.tabAt_[static_cast<std::size_t>(c)] = true;
+        w.curColumn_ = 0;  // the setting ends at the start of the cursor's row
+        std::string bytes = setting + w.Cells(screen, termRows, termColumns);
+        bytes += w.PlaceCursor(screen, cursorVisible, cursorRow, cursorColumn, cursorRests);
+        if (bytes.size() < bestBytes.size()) bestBytes = std::move(bytes), chosen = std::move(w);
+      }
+      if (chosen) {
+        *this = std::move(*chosen);
+        tabStopsSet_ = true;
+      } else {
+        *this = std::move(without);
+      }
+      return out + bestBytes;
+    }
   }
   out += Cells(screen, termRows, termColumns);
   return out + PlaceCursor(screen, cursorVisible, cursorRow, cursorColumn, cursorRests);

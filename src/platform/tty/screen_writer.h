@@ -104,7 +104,15 @@ class ScreenWriter {
   // The shortest step along a row or a column; nullopt when the terminal has none.
   std::optional<std::string> Horizontal(int row, int from, int to, const ShownScreen& screen) const;
   std::optional<std::string> Vertical(int from, int to) const;
-  std::optional<std::string> Steps(int n, bool forward) const;  // n cells right or left, one step at a time or at once
+  std::optional<std::string> Steps(int n, bool forward) const;
+  int NextStop(int column) const;      // the first tab stop right of column; -1: none
+  int PreviousStop(int column) const;  // the last one left of it, else the left edge
+  // The bytes that clear every tab stop and set these (ascending), from and back to the
+  // start of the cursor's row; empty where the terminal cannot.
+  std::string StopBytes(const std::vector<int>& stops) const;
+  // The sets of tab stops worth trying for a screen: every 8 columns, and the multiples
+  // of 8 where its text starts after a gap in a few rows.
+  std::vector<std::vector<int>> StopChoices(const ShownScreen& screen, int termColumns) const;  // n cells right or left, one step at a time or at once
   // home: the clear as the terminal type gives it, which leaves the cursor at home; else
   // the clear without that move, and the cursor where it was.
   void Repaint(std::string& out, const ShownScreen& screen, bool home);
@@ -135,10 +143,10 @@ class ScreenWriter {
   int curRow_ = 0, curColumn_ = 0;  // terminal coordinates from 0
   bool cursorKnown_ = false;
   int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
-  // The tab stops are every 8 columns up to here, as the writer set them; 0 where they
-  // are not trusted (another program may have set them: before the first setting, after
-  // a resume or a resize), and tabs are then not used.
-  int tabStops_ = 0;
+  // The tab stops as the writer set them (at multiples of 8), one flag a terminal column;
+  // empty where they are not trusted (another program may have set them: before the first
+  // setting, after a resume or a resize), and tabs are then not used.
+  std::vector<bool> tabAt_;
   bool tabStopsSet_ = false;
   bool tryColoursForErase_ = true;  // see Incremental
 };

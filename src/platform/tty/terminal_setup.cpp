@@ -188,7 +188,7 @@ void TerminalSetup::Restore() {
   restored_ = true;
   terminal_signals::Disarm();
   // The way out never hangs on a terminal that has stopped reading.
-  terminal_signals::WriteBestEffort(ttyFd_ >= 0 ? ttyFd_ : STDOUT_FILENO, leave_, 500);
+  terminal_signals::WriteBestEffort(ttyFd_ >= 0 ? ttyFd_ : STDOUT_FILENO, leaveFirst_ + leave_, 500);
   if (haveModes_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
 }
 

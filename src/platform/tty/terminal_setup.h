@@ -32,6 +32,8 @@ class TerminalSetup {
 
   // Gives the terminal back (normal screen, cursor, modes as found); safe to call twice.
   void Restore();
+  // Bytes that the way out sends before its own (the tab stops put back).
+  void LeaveWith(std::string bytes) { leaveFirst_ = std::move(bytes); }
 
   const TermCaps& Caps() const { return caps_; }
   const std::vector<KeySequence>& Keys() const { return keys_; }
@@ -53,7 +55,7 @@ class TerminalSetup {
   bool haveModes_ = false;
   int ttyFd_ = -1;  // non-blocking, for the way out
   int fallbackRows_ = 0, fallbackColumns_ = 0;  // where the terminal cannot tell its size
-  std::string leave_, enter_;
+  std::string leave_, enter_, leaveFirst_;
   bool showsBraille_ = true;
   bool restored_ = false;
 };

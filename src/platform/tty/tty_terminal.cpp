@@ -27,7 +27,6 @@ struct TtyTerminal::State {
   bool sizeKnown = false;
   KeyBytes keys{setup.Keys()};
   std::optional<TermKey> early;  // a key read to see whether one was waiting
-  bool tabStopsReset = false;
 };
 
 TtyTerminal::TtyTerminal() : s_(std::make_unique<State>()) {
@@ -37,16 +36,9 @@ TtyTerminal::TtyTerminal() : s_(std::make_unique<State>()) {
 TtyTerminal::~TtyTerminal() { Restore(); }
 
 void TtyTerminal::Restore() {
-  if (s_->writer.TabStopsSet() && !s_->tabStopsReset) {
-    // The tab stops the program set go back to every 8 columns across the width, as a
-    // reset of the terminal leaves them.
-    s_->tabStopsReset = true;
-    try {
-      WriteUpdate(STDOUT_FILENO, TabStopBytes(s_->setup.Caps(), s_->columns));
-    } catch (...) {
-      // A terminal that no longer takes bytes keeps whatever stops it has.
-    }
-  }
+  // The tab stops the program set go back to every 8 columns across the width, as a
+  // reset of the terminal leaves them.
+  if (s_->writer.TabStopsSet()) s_->setup.LeaveWith(TabStopBytes(s_->setup.Caps(), s_->columns));
   s_->setup.Restore();
 }
 

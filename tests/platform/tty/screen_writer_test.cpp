@@ -145,16 +145,16 @@ TEST(WriterBytes, AfterForgetEverythingIsSentAgainAndAResizeCentres) {
   EXPECT_EQ(writer.Update(screen, 27, 82, false), "\033(B\033[m\033[2J\033[2;2H" + rows + "\033[2dA");
 }
 
-// The writer sets the tab stops itself, at the first large update they make cheaper, and
+// The writer sets the tab stops itself (at multiples of 8, the terminal's own places), at
+// the first large update they make cheaper, only where its text starts after a gap, and
 // trusts them only until the terminal may have been changed by another program.
 TEST(WriterBytes, TabStopsAreSetWhereTheyPayAndTrustedOnlyUntilForgotten) {
   const TermCaps caps = test::CapsOf("xterm-256color");
-  const std::string setting = TabStopBytes(caps, 80);
-  ASSERT_EQ(setting.substr(0, 5), "\r\033[3g");
   ShownScreen columns;  // text every 16 columns on every row: long steps right
   columns.fill({U' ', 7, 0});
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; c += 16) Put(columns, r, c, U'|', 7, 0);
+  const std::string setting = "\r\033[3g\033[16C\033H\033[16C\033H\033[16C\033H\033[16C\033H\r";
   ShownScreen sparse;  // one cell: nothing for a tab to shorten
   sparse.fill({U' ', 7, 0});
   Put(sparse, 12, 40, U'x', 7, 0);
@@ -167,7 +167,7 @@ TEST(WriterBytes, TabStopsAreSetWhereTheyPayAndTrustedOnlyUntilForgotten) {
   writer.CursorHidden();
   const std::string first = writer.Update(columns, 25, 80, false);
   EXPECT_EQ(first.substr(0, setting.size()), setting);
-  EXPECT_NE(first.find("|\t\t|"), std::string::npos) << first;
+  EXPECT_NE(first.find("|\t|\t|\t|\t|"), std::string::npos) << first;
   EXPECT_TRUE(writer.TabStopsSet());
   Put(columns, 3, 18, U'+', 7, 0);
   EXPECT_EQ(writer.Update(columns, 25, 80, false).find("\033[3g"), std::string::npos);  // set once
