@@ -1,6 +1,7 @@
 #include "core/command_line.h"
 
 #include "platform/messages.h"
+#include "platform/release_machine.h"
 #include "text/filled_in.h"
 #include "text/printable.h"
 
@@ -8,8 +9,10 @@ namespace vand {
 
 namespace {
 
+bool IsWindowOption(std::string_view argument) { return HelpOfMachine().offersWindow && argument == "--window"; }
+
 bool IsScreenOption(std::string_view argument) {
-  return argument == "--window" || argument == "--help" || argument == "-h" || argument == "--version" ||
+  return IsWindowOption(argument) || argument == "--help" || argument == "-h" || argument == "--version" ||
          argument == "-V";
 }
 
@@ -44,7 +47,7 @@ Command ParseArguments(const std::vector<std::string_view>& arguments) {
     }
     if (argument == "--json") {
       json = true;
-    } else if (argument == "--window") {
+    } else if (IsWindowOption(argument)) {
       window = true;
       screenOption = argument;
     } else if (argument == "--help" || argument == "-h") {
@@ -65,42 +68,44 @@ Command ParseArguments(const std::vector<std::string_view>& arguments) {
 
 namespace {
 
-// The help in English; the key of its translations.
-constexpr const char* kHelp = MessageText(
-    "Usage: vandorisema [--window | --help | --version]\n"
+// The help in English, the key of its translations, in pieces around what each machine
+// says of itself.
+constexpr const char* kUsageLead = MessageText("Usage:");
+constexpr const char* kDescription = MessageText(
     "       vandorisema --dose AGE MASS HOURS ION [CONC] [--json]\n"
     "\n"
     "A full-screen calculator of the daily requirement, the deficit and the dose of\n"
     "potassium, sodium, calcium and magnesium for correcting a patient's electrolyte\n"
-    "balance. It runs in a terminal of 80 x 25 characters or more; F1 shows help on\n"
+    "balance. It runs on a screen of 80 x 25 characters or more; F1 shows help on\n"
     "every step.\n"
-    "\n"
-    "  --window       show the program in a window of its own (SDL2) instead of the\n"
-    "                 terminal; chosen by itself when started without a terminal on\n"
-    "                 a desktop (DISPLAY or WAYLAND_DISPLAY set)\n"
+    "\n");
+constexpr const char* kCommonOptions = MessageText(
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
-    "  --dose         compute one consultation without a terminal and print the\n"
+    "  --dose         compute one consultation without a screen and print the\n"
     "                 results sheet and its cautions: AGE the age group 1-14, MASS\n"
     "                 in kg, HOURS 1-24, ION K, Na, Ca, Mg or 1-4, CONC the plasma\n"
-    "                 level in mmol/l (none: 0); a point or a decimal comma; a wrong\n"
-    "                 value exits with 2, norms that cannot be read with 1\n"
+    "                 level in mmol/l (none: 0); a point or a decimal comma\n"
     "  --json         with --dose: print one JSON object instead\n"
+    "\n"
+    "Exit status: 0 done, 1 the program could not start or read the norms, 2 a\n"
+    "wrong argument, 3 the answer could not be written out whole.\n"
     "\n"
     "Example: vandorisema --dose 13 70 24 Na 110\n"
     "         vandorisema --dose 1 2,5 24 K 3,1 --json\n"
-    "\n"
-    "The norms (baza.dat) and the help (valthelp.dat) are read from the working\n"
-    "directory; a file missing there is looked for in $XDG_DATA_HOME/vandorisema\n"
-    "(~/.local/share/vandorisema), in the vandorisema folder of each directory of\n"
-    "$XDG_DATA_DIRS (/usr/local/share:/usr/share), and in the program's own\n"
-    "share/vandorisema. Saved results are written to the working directory.\n"
-    "\n"
-    "See vandorisema(1) for the keys, the files and the environment.\n");
+    "\n");
 
 }  // namespace
 
-std::string HelpText() { return Translated(kHelp); }
+std::string HelpText() {
+  const MachineHelp& machine = HelpOfMachine();
+  std::string text = Translated(kUsageLead) + " vandorisema " + machine.screenOptions;
+  text += Translated(kDescription);
+  if (*machine.optionLines != '\0') text += Translated(machine.optionLines);
+  text += Translated(kCommonOptions);
+  text += Translated(machine.filesParagraph);
+  return text;
+}
 
 std::string VersionText() { return std::string("vandorisema ") + VAND_VERSION + "\n"; }
 

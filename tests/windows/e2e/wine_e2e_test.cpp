@@ -137,6 +137,8 @@ TEST_F(WineE2e, DoseOnTheCommandLineAnswersAsOnLinux) {
   EXPECT_EQ(windows, dir.Read("linux.txt"));
 }
 
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 // The arguments reach the program as they were typed, never through the ANSI code page:
 // full-width digits and letters are no digits or options, and Cyrillic comes back intact
 // in the message, as on Linux.
@@ -154,9 +156,23 @@ TEST_F(WineE2e, ArgumentsAreReadAsTypedAndRefusedAsOnLinux) {
     const auto [status, err] = run("'" VAND_WINE "' '" VAND_WINDOWS_EXE "'", arguments);
     EXPECT_EQ(status, 2) << arguments;
     EXPECT_EQ(dir.Read("out.txt"), "") << arguments;
-    EXPECT_EQ(std::pair(status, err), run("'" VAND_BINARY "'", arguments)) << arguments;
+    // The mistake is told alike; the forms after it are each machine's own.
+    const auto [linuxStatus, linuxErr] = run("'" VAND_BINARY "'", arguments);
+    EXPECT_EQ(std::pair(status, FirstLine(err)), std::pair(linuxStatus, FirstLine(linuxErr))) << arguments;
   }
   EXPECT_NE(run("'" VAND_WINE "' '" VAND_WINDOWS_EXE "'", "--вздор").second.find("'--вздор'"), std::string::npos);
+
+  // The console is the only screen here: --window is no option, and the help says where
+  // this machine keeps its data.
+  const auto [status, err] = run("'" VAND_WINE "' '" VAND_WINDOWS_EXE "'", "--window");
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(err, "vandorisema: unknown argument '--window'\nusage: vandorisema [--help | --version]\n"
+                 "       vandorisema --dose AGE MASS HOURS ION [CONC] [--json]\n");
+  EXPECT_EQ(run("'" VAND_WINE "' '" VAND_WINDOWS_EXE "'", "--help").first, 0);
+  const std::string help = dir.Read("out.txt");
+  EXPECT_NE(help.find("%APPDATA%\\Vandorisema"), std::string::npos) << help;
+  EXPECT_EQ(help.find("--window"), std::string::npos) << help;
+  EXPECT_EQ(help.find("XDG"), std::string::npos) << help;
 }
 
 // A name typed in Cyrillic is the file's name, in a working folder whose name the
