@@ -59,7 +59,7 @@ int PaletteIndex(std::uint32_t rgb) {
 
 }  // namespace
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(int width, int height) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
   pid_ = fork();
@@ -68,7 +68,7 @@ XvfbServer::XvfbServer() {
     dup2(null, 0), dup2(null, 1), dup2(null, 2);
     fcntl(fds[1], F_SETFD, 0);  // the display number is written to it
     std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                     std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
+                                     std::to_string(width) + "x" + std::to_string(height) + "x24",
                                      "-nolisten", "tcp", "-noreset"};
     auto argv = Argv(args);
     execvp("Xvfb", argv.data());

@@ -25,13 +25,15 @@ using std::chrono::milliseconds;
 // A private X server on a display number it chooses itself (-displayfd).
 class XvfbServer {
  public:
-  XvfbServer();  // starts it; Display() is empty when it could not start
+  // Starts it with one screen of that size; Display() is empty when it could not start.
+  explicit XvfbServer(int width = kWidth, int height = kHeight);
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
   const std::string& Display() const { return display_; }  // ":N"
   void Kill();  // the display goes away
 
+  // The screen of the screenshots (TakeScreenshot).
   static constexpr int kWidth = 800, kHeight = 600;
 
  private:

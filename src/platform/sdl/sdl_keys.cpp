@@ -55,4 +55,9 @@ std::optional<TermKey> KeyOfScancode(SDL_Scancode sc, std::uint16_t mod) {
   return std::nullopt;
 }
 
+bool TogglesFullScreen(SDL_Scancode sc, std::uint16_t mod) {
+  const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_RETURN2 || sc == SDL_SCANCODE_KP_ENTER;
+  return enter && (mod & KMOD_ALT) && !(mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI));
+}
+
 }  // namespace vand

@@ -17,4 +17,7 @@ namespace vand {
 // Alt+1, Alt+2, Alt+3 and Alt+0 stand for F1, F2, F3 and F10, as in the terminal.
 std::optional<TermKey> KeyOfScancode(SDL_Scancode scancode, std::uint16_t modifiers);
 
+// Alt+Enter: the window's own key, full screen and back; the program never sees it.
+bool TogglesFullScreen(SDL_Scancode scancode, std::uint16_t modifiers);
+
 }  // namespace vand

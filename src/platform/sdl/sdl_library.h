@@ -36,6 +36,12 @@ struct WindowUnavailable : ScreenUnavailable {
   X(SDL_DestroyWindow)             \
   X(SDL_SetWindowSize)             \
   X(SDL_SetWindowMinimumSize)      \
+  X(SDL_SetWindowPosition)         \
+  X(SDL_GetWindowPosition)         \
+  X(SDL_GetWindowSize)             \
+  X(SDL_GetWindowBordersSize)      \
+  X(SDL_SetWindowFullscreen)       \
+  X(SDL_GetWindowFlags)            \
   X(SDL_SetWindowIcon)             \
   X(SDL_CreateRGBSurfaceWithFormatFrom) \
   X(SDL_FreeSurface)               \

@@ -232,6 +232,7 @@ struct SdlWindow::State {
   std::vector<PictureRect> drawnParts;  // what the last drawing of the picture changed
   std::deque<TermKey> pending;
   bool suppressText = false;  // the key just pressed was taken whole; its text, if any, is not typed
+  SDL_Rect windowed{};  // where the window was, and its size, before it took the whole screen
   SDL_AudioDeviceID audio = 0;
   bool audioTried = false;
   struct sigaction oldActions[4]{};
@@ -328,15 +329,25 @@ SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {
   }
   if (!open) throw WindowUnavailable("no display for the window ({1})", why, true);
   SDL_Rect usable{};
-  int scale = 1;
-  // Room for the window's frame and title bar besides the picture.
-  if (sdl.SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = LargestScale(usable.w - 16, usable.h - 48);
+  const bool usableKnown = sdl.SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  const int scale = usableKnown ? OpeningScale(usable.w, usable.h, kUntoldFrame) : 1;
   s_->window = sdl.SDL_CreateWindow("Вандорисема", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     kPictureWidth * scale, kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
   if (s_->window == nullptr) {
     const std::string why = sdl.SDL_GetError();
     sdl.SDL_Quit();
     throw WindowUnavailable("the window cannot be opened: {1}", why);
+  }
+  // Shown, the window has the frame its manager gave it (none told: no manager, or one that
+  // does not say); where that frame does not fit with the picture, or leaves room for a
+  // larger one, the window takes the scale the real frame allows.
+  WindowFrame frame;
+  if (usableKnown && sdl.SDL_GetWindowBordersSize(s_->window, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+      frame.top + frame.left + frame.bottom + frame.right > 0) {
+    if (const int framed = OpeningScale(usable.w, usable.h, frame); framed != scale) {
+      sdl.SDL_SetWindowSize(s_->window, kPictureWidth * framed, kPictureHeight * framed);
+      sdl.SDL_SetWindowPosition(s_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
   }
   // Smaller, the key bar and the screen's right-hand side would be cut off.
   sdl.SDL_SetWindowMinimumSize(s_->window, kPictureWidth, kPictureHeight);
@@ -485,7 +496,19 @@ bool Show(SdlLibrary& sdl, SDL_Window* window, const Picture& picture, Picture* 
   return true;
 }
 
+// The picture drawn whole again into a window whose size may have changed.
+void ShowWhole(SdlLibrary& sdl, SDL_Window* window, const Picture& picture, Picture& shown, bool& shownKnown,
+               bool& pumpDue) {
+  shownKnown = Show(sdl, window, picture);
+  shown = picture;
+  pumpDue = true;
+}
+
 }  // namespace
+
+int OpeningScale(int usableWidth, int usableHeight, const WindowFrame& frame) {
+  return LargestScale(usableWidth - frame.left - frame.right, usableHeight - frame.top - frame.bottom);
+}
 
 void SdlWindow::Present(const DisplayState& display) {
   DrawPicture(display, s_->picture, s_->drawnKnown ? &s_->drawn : nullptr, &s_->drawnParts);
@@ -579,14 +602,31 @@ std::optional<TermKey> SdlWindow::NextKey(std::optional<std::chrono::steady_cloc
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
             e.window.event == SDL_WINDOWEVENT_RESTORED) {
-          s_->shownKnown = Show(sdl, s_->window, s_->picture);
-          s_->shown = s_->picture;
-          s_->pumpDue = true;
+          ShowWhole(sdl, s_->window, s_->picture, s_->shown, s_->shownKnown, s_->pumpDue);
           s_->PlaceCaret();
         }
         break;
       case SDL_KEYDOWN:
-        if (const auto key = KeyOfScancode(e.key.keysym.scancode, e.key.keysym.mod)) {
+        if (TogglesFullScreen(e.key.keysym.scancode, e.key.keysym.mod)) {
+          // The whole screen, the picture centred on black at the largest whole scale; the
+          // window as it was at the second press. Held down, it toggles once.
+          if (!e.key.repeat) {
+            SDL_Rect& was = s_->windowed;
+            if ((sdl.SDL_GetWindowFlags(s_->window) & SDL_WINDOW_FULLSCREEN) == 0) {
+              sdl.SDL_GetWindowPosition(s_->window, &was.x, &was.y);
+              sdl.SDL_GetWindowSize(s_->window, &was.w, &was.h);
+              sdl.SDL_SetWindowFullscreen(s_->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            } else {
+              // Where no window manager puts the window back as it was, the window does.
+              sdl.SDL_SetWindowFullscreen(s_->window, 0);
+              sdl.SDL_SetWindowSize(s_->window, was.w, was.h);
+              sdl.SDL_SetWindowPosition(s_->window, was.x, was.y);
+            }
+            ShowWhole(sdl, s_->window, s_->picture, s_->shown, s_->shownKnown, s_->pumpDue);
+            s_->PlaceCaret();
+          }
+          s_->suppressText = true;
+        } else if (const auto key = KeyOfScancode(e.key.keysym.scancode, e.key.keysym.mod)) {
           s_->pending.push_back(*key);
           s_->suppressText = true;
         } else {
@@ -644,10 +684,13 @@ void SdlWindowProbe::Resize(SdlWindow& window, int width, int height) {
   s_->sdl.SDL_SetWindowSize(s_->window, width, height);
   // The window system answers with its events; take them as a wait would.
   s_->sdl.SDL_PumpEvents();
-  s_->shownKnown = Show(s_->sdl, s_->window, s_->picture);
-  s_->shown = s_->picture;
-  s_->pumpDue = true;
+  ShowWhole(s_->sdl, s_->window, s_->picture, s_->shown, s_->shownKnown, s_->pumpDue);
   s_->PlaceCaret();
+}
+
+bool SdlWindowProbe::FullScreen(SdlWindow& window) {
+  const auto& s_ = window.s_;
+  return (s_->sdl.SDL_GetWindowFlags(s_->window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 bool SdlWindowProbe::TextCaret(SdlWindow& window, int& x, int& y, int& width, int& height) {

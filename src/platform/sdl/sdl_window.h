@@ -13,6 +13,17 @@
 
 namespace vand {
 
+// The frame a window manager draws around a window, in pixels.
+struct WindowFrame {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+// Before the window manager tells it: a title bar and a lower edge, no sides to speak of.
+inline constexpr WindowFrame kUntoldFrame{0, 0, 40, 8};
+
+// The whole multiple of the picture the window opens at: the largest whose window, with its
+// frame, fits the usable part of the screen; at least 1.
+int OpeningScale(int usableWidth, int usableHeight, const WindowFrame& frame);
+
 class SdlWindow final : public Terminal {
  public:
   // Opens the window; throws WindowUnavailable when there is no libSDL2 or no display.

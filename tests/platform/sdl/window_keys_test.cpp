@@ -42,6 +42,23 @@ TEST(WindowKeys, ScancodesBecomeDosKeys) {
   for (const auto& c : cases) EXPECT_EQ(KeyOfScancode(c.sc, c.mod), c.want) << "scancode " << c.sc << " mod " << c.mod;
 }
 
+TEST(WindowKeys, AltEnterAloneTogglesFullScreen) {
+  struct Case {
+    SDL_Scancode sc;
+    std::uint16_t mod;
+    bool toggles;
+  } cases[] = {
+      {SDL_SCANCODE_RETURN, KMOD_LALT, true},
+      {SDL_SCANCODE_KP_ENTER, KMOD_RALT | KMOD_NUM, true},
+      {SDL_SCANCODE_RETURN, 0, false},
+      {SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LCTRL, false},
+      {SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LSHIFT, false},
+      {SDL_SCANCODE_1, KMOD_LALT, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TogglesFullScreen(c.sc, c.mod), c.toggles) << "scancode " << c.sc << " mod " << c.mod;
+}
+
 TEST(BackendChoice, WindowWhenAskedOrStartedFromTheDesktop) {
   struct Case {
     bool windowAsked;
