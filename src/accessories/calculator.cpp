@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "calc/decimal_chars.h"
 #include "calc/number_picture.h"
 #include "text/cp866.h"
 
@@ -36,7 +37,7 @@ int WholeDigits(std::string_view operand) {
 // "." alone and the empty operand count as 0.
 double OperandValue(std::string_view operand) {
   double value = 0;
-  std::from_chars(operand.data(), operand.data() + operand.size(), value);
+  DecimalFromChars(operand.data(), operand.data() + operand.size(), value);
   return value;
 }
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "calc/decimal_chars.h"
+
 namespace vand {
 
 namespace {
@@ -70,7 +72,7 @@ std::string NonFinite(bool nan, bool negative) {
 template <typename Real>
 std::string PlainShortestDecimal(Real value) {
   char text[64];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+  const auto [end, ec] = ShortestScientific(text, text + sizeof text, value);
   (void)ec;  // the longest scientific form of a double has 24 characters
   const std::string_view form(text, static_cast<std::size_t>(end - text));
   const std::size_t e = form.find('e');

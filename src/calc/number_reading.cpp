@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "calc/decimal_chars.h"
+
 namespace vand {
 
 namespace {
@@ -124,7 +126,7 @@ double NumberScanner::Value() const {
   const std::size_t digitCount = text.size();
   text += "e" + std::to_string(power);
   double v = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  const auto [ptr, ec] = DecimalFromChars(text.data(), text.data() + text.size(), v);
   if (ec == std::errc::result_out_of_range) {
     // Too large or too small for a double: the magnitude decides which.
     const long long magnitude = power + static_cast<long long>(digitCount);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "calc/decimal_chars.h"
 #include "calc/cautions.h"
 #include "calc/limits.h"
 #include "calc/norms_table.h"
@@ -50,7 +51,7 @@ std::optional<float> NumberArgument(const std::string& word, const NumberLimits&
 // A limit as the messages write it: 0.8, 300.
 std::string LimitText(float limit) {
   char text[32];
-  return std::string(text, std::to_chars(text, text + sizeof text, limit).ptr);
+  return std::string(text, ShortestChars(text, text + sizeof text, limit).ptr);
 }
 
 std::optional<int> IonArgument(std::string word) {
@@ -141,7 +142,7 @@ void AppendNumber(std::string& out, double value) {
     return;
   }
   char text[32];
-  out.append(text, std::to_chars(text, text + sizeof text, stored).ptr);
+  out.append(text, ShortestChars(text, text + sizeof text, stored).ptr);
 }
 
 // The object laid out as dump(2) lays it out, with the numbers as above.
