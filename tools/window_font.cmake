@@ -17,4 +17,4 @@ add_custom_command(
   DEPENDS make_font ${VAND_WINDOW_FONT}
   COMMENT "Generating the window's glyph table from ${VAND_WINDOW_FONT}"
   VERBATIM)
-target_sources(vand_sdl PRIVATE ${VAND_WINDOW_FONT_SOURCE})
+target_sources(vand_picture PRIVATE ${VAND_WINDOW_FONT_SOURCE})

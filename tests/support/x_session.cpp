@@ -14,7 +14,7 @@
 
 #include "text/cp866.h"
 #include "text/vga_palette.h"
-#include "platform/sdl/window_font.h"
+#include "platform/picture/window_font.h"
 
 namespace vand::test {
 

@@ -16,8 +16,8 @@
 
 #include "text/cp866.h"
 #include "text/vga_palette.h"
-#include "platform/sdl/window_font.h"
-#include "platform/sdl/window_picture.h"
+#include "platform/picture/window_font.h"
+#include "platform/picture/window_picture.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "ui/program_state.h"

@@ -24,7 +24,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window_probe.h"
 #include "platform/sdl/window_icon.h"
-#include "platform/sdl/window_picture.h"
+#include "platform/picture/window_picture.h"
 #include "platform/shared/stop_signal.h"
 #include "text/cp866.h"
 #include "text/vga_palette.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sdl/window_font.h"
-#include "platform/sdl/window_picture.h"
+#include "platform/picture/window_font.h"
+#include "platform/picture/window_picture.h"
 
 namespace vand {
 namespace {

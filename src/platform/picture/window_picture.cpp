@@ -1,4 +1,4 @@
-#include "platform/sdl/window_picture.h"
+#include "platform/picture/window_picture.h"
 
 #include <algorithm>
 #include <iterator>
@@ -6,7 +6,7 @@
 
 #include "text/cp866.h"
 #include "text/vga_palette.h"
-#include "platform/sdl/window_font.h"
+#include "platform/picture/window_font.h"
 
 namespace vand {
 
