@@ -128,3 +128,29 @@ windows-test: windows build
 	@cd $(WINDOWS_BUILD_DIR) && $(WINE_ENV) $(WINE) ./vandorisema_win_tests.exe --gtest_brief=1
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vandorisema_wine_tests
 	@$(BUILD_DIR)/vandorisema_wine_tests --gtest_brief=1
+
+# The program on a web page, built with Debian's emscripten into $(WEB_BUILD_DIR): the site
+# (site/, a folder of static files for any web server) and a zip of it. `make web-test`
+# runs its command-line answers under node against the native program's, and the page in
+# Debian's chromium driven by puppeteer-core (from npm, pinned by tests/web/package-lock.json);
+# `make web-serve` serves the site on 127.0.0.1 (WEB_PORT).
+WEB_BUILD_DIR ?= build-web
+WEB_PORT ?= 8080
+WEB_PACKAGES := emscripten nodejs chromium python3 g++ console-cyrillic nlohmann-json3-dev
+# Debian's emscripten runs its JavaScript tools with the packaged node modules.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+.PHONY: web web-test web-serve
+web:
+	@sh tools/ensure-packages.sh $(WEB_PACKAGES)
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel $(CMAKE_FLAGS) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+	@ls $(WEB_BUILD_DIR)/*-web.zip
+
+web-test: web build
+	@command -v npm >/dev/null 2>&1 || sh tools/ensure-packages.sh npm
+	@cd tests/web && npm ci --no-audit --no-fund --silent
+	@node tests/web/dose_table.mjs $(BUILD_DIR)/vandorisema $(WEB_BUILD_DIR)/vandorisema_node.js data
+	@node tests/web/page_test.mjs $(WEB_BUILD_DIR)/site .
+
+web-serve: web
+	@node tests/web/site_server.mjs $(WEB_BUILD_DIR)/site $(WEB_PORT)

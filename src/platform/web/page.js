@@ -1,0 +1,203 @@
+// The page's side of the program, run before it starts (emscripten's --pre-js): the canvas
+// and its scale, the keys of the page's events, the waits for them, the speaker, the print
+// page, the download of a saved sheet, and the working folder kept in IndexedDB. Under
+// node there is no page: only the environment of the process is handed on.
+Module.preRun = [].concat(Module.preRun || []);
+
+if (typeof document === "undefined") {
+  Module.preRun.push(function () {
+    if (typeof process !== "undefined") Object.assign(ENV, process.env);
+  });
+} else {
+  (function () {
+    var home = "/home/web_user";
+    var canvas = document.getElementById("screen");
+    var context = canvas.getContext("2d", { alpha: false });
+    var notice = document.getElementById("notice");
+
+    var page = {
+      keys: [],
+      waiter: null,
+      kept: false,
+      toneEnd: 0,
+      firstShown: null,
+      ended: false,
+      lastPrint: null,
+      downloads: [],
+
+      // The picture's rectangle (x, y, w, h) from the RGBA pixels at heap[rgba].
+      show: function (heap, rgba, x, y, w, h) {
+        var pixels = new Uint8ClampedArray(heap.buffer, rgba, 640 * 400 * 4);
+        context.putImageData(new ImageData(pixels, 640, 400), 0, 0, x, y, w, h);
+        if (page.firstShown === null) {
+          page.firstShown = performance.now();
+          performance.mark("vandorisema-first-screen");
+        }
+      },
+      screenShown: function () {},
+
+      nextKey: function () {
+        return page.keys.length ? page.keys.shift() : -1;
+      },
+      keyWaiting: function () {
+        return page.keys.length > 0;
+      },
+      // Resolves at the next key, or after timeoutMs (never, when negative).
+      waitKey: function (timeoutMs) {
+        return new Promise(function (resolve) {
+          var timer = null;
+          var done = function () {
+            if (timer !== null) clearTimeout(timer);
+            page.waiter = null;
+            resolve();
+          };
+          if (timeoutMs >= 0) timer = setTimeout(done, timeoutMs);
+          page.waiter = done;
+        });
+      },
+      push: function (key) {
+        page.keys.push(key);
+        if (page.waiter) page.waiter();
+      },
+
+      tone: function (hertz, seconds) {
+        try {
+          var audio = page.audio || (page.audio = new AudioContext());
+          var start = Math.max(audio.currentTime, page.toneEnd);
+          var oscillator = audio.createOscillator();
+          var gain = audio.createGain();
+          oscillator.type = "square";
+          oscillator.frequency.value = hertz;
+          gain.gain.value = 0.05;
+          oscillator.connect(gain).connect(audio.destination);
+          oscillator.start(start);
+          oscillator.stop(start + seconds);
+          page.toneEnd = start + seconds;
+        } catch (e) {
+          // A page that may not sound yet (no key pressed on it) stays silent.
+        }
+      },
+
+      // The sheet as a page of its own, handed to the browser's print dialogue.
+      print: function (title, text) {
+        page.lastPrint = { title: title, text: text };
+        var frame = document.createElement("iframe");
+        frame.className = "print-page";
+        document.body.appendChild(frame);
+        var doc = frame.contentDocument;
+        doc.title = title;
+        var sheet = doc.createElement("pre");
+        sheet.textContent = text;
+        doc.body.appendChild(sheet);
+        return new Promise(function (resolve) {
+          setTimeout(function () {
+            try {
+              frame.contentWindow.print();
+            } finally {
+              frame.remove();
+              resolve();
+            }
+          }, 0);
+        });
+      },
+
+      // Resolves to null once the working folder is in IndexedDB, else the error's name.
+      keepFiles: function () {
+        if (!page.kept) return Promise.resolve(null);
+        return new Promise(function (resolve) {
+          FS.syncfs(false, function (error) {
+            resolve(error ? String((error && error.name) || "Error") : null);
+          });
+        });
+      },
+
+      offerDownload: function (name, bytes) {
+        page.downloads.push({ name: name, bytes: bytes });
+        var link = document.createElement("a");
+        link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+        link.download = name;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(function () {
+          URL.revokeObjectURL(link.href);
+        }, 60000);
+      },
+
+      tell: function (text) {
+        if (notice) notice.textContent = text;
+      },
+    };
+    Module.vandPage = page;
+
+    // The largest whole multiple of the picture that fits the page; a page narrower than
+    // the picture shows it at the page's width.
+    var place = function () {
+      var room = canvas.parentElement.getBoundingClientRect();
+      var width = Math.max(1, room.width || window.innerWidth);
+      var height = Math.max(1, window.innerHeight - canvas.getBoundingClientRect().top);
+      var scale = Math.floor(Math.min(width / 640, height / 400));
+      if (scale >= 1) {
+        canvas.style.width = 640 * scale + "px";
+        canvas.style.height = 400 * scale + "px";
+      } else {
+        canvas.style.width = width + "px";
+        canvas.style.height = (width * 400) / 640 + "px";
+      }
+    };
+    window.addEventListener("resize", place);
+    place();
+
+    var keyOf = function (key, code, modifiers) {
+      if (!Module.calledRun || page.ended) return -1;
+      stringToUTF8(key, Module._vand_page_key_text(0), 64);
+      stringToUTF8(code, Module._vand_page_key_text(1), 64);
+      return Module._vand_page_key(modifiers);
+    };
+    window.addEventListener("keydown", function (e) {
+      if (e.isComposing) return;
+      var key = keyOf(e.key, e.code, (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.shiftKey ? 4 : 0));
+      if (key === -1) return;
+      e.preventDefault();
+      page.push(key);
+    });
+    // An on-screen keyboard types into the hidden field: its characters one by one.
+    var typing = document.getElementById("typing");
+    if (typing)
+      typing.addEventListener("beforeinput", function (e) {
+        e.preventDefault();
+        if (e.inputType === "insertLineBreak") return page.push(13);
+        if (e.inputType === "deleteContentBackward") return page.push(8);
+        for (var ch of e.data || "") {
+          var key = keyOf(ch, "", 0);
+          if (key !== -1) page.push(key);
+        }
+      });
+
+    // The working folder: IndexedDB where the browser has it, read in before the program
+    // starts; without it the program still runs, and a saved sheet is only downloaded.
+    Module.preRun.push(function () {
+      FS.mkdirTree(home);
+      var withoutStorage = function () {
+        page.kept = false;
+        page.tell("Этот браузер не хранит файлы: сохраненный лист только скачивается.");
+      };
+      if (typeof indexedDB === "undefined" || typeof IDBFS === "undefined") {
+        withoutStorage();
+      } else {
+        try {
+          FS.mount(IDBFS, {}, home);
+          page.kept = true;
+          addRunDependency("vandorisema-files");
+          FS.syncfs(true, function (error) {
+            if (error) withoutStorage();
+            removeRunDependency("vandorisema-files");
+          });
+        } catch (e) {
+          withoutStorage();
+        }
+      }
+      FS.chdir(home);
+    });
+  })();
+}
