@@ -115,6 +115,9 @@ const tests = {
     const page = await Open(browser, address);
     await Shows(page, kMarks.title);
     Check((await Mode(page)) === 1, "the title is a text screen");
+    // The release line names the machine, in the title's frame as on the others.
+    Check((await CellsText(page, 8, 25, 60)) === "│ Версия 2.0 для браузера.         │",
+          `the release line reads "${await CellsText(page, 8, 25, 60)}"`);
     Check(page.problems.length === 0, page.problems.join("\n"));
     await page.close();
   },
