@@ -131,12 +131,13 @@ windows-test: windows build
 
 # The program on a web page, built with Debian's emscripten into $(WEB_BUILD_DIR): the site
 # (site/, a folder of static files for any web server) and a zip of it. `make web-test`
-# runs its command-line answers under node against the native program's, and the page in
-# Debian's chromium driven by puppeteer-core (from npm, pinned by tests/web/package-lock.json);
-# `make web-serve` serves the site on 127.0.0.1 (WEB_PORT).
+# runs the unit tests of the pure rooms and of the page's keys built with emscripten under
+# node, the program's command-line answers under node against the native program's, and the
+# page in Debian's chromium driven by puppeteer-core (from npm, pinned by
+# tests/web/package-lock.json); `make web-serve` serves the site on 127.0.0.1 (WEB_PORT).
 WEB_BUILD_DIR ?= build-web
 WEB_PORT ?= 8080
-WEB_PACKAGES := emscripten nodejs chromium python3 g++ console-cyrillic nlohmann-json3-dev
+WEB_PACKAGES := emscripten nodejs chromium python3 g++ console-cyrillic nlohmann-json3-dev googletest
 # Debian's emscripten runs its JavaScript tools with the packaged node modules.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 .PHONY: web web-test web-serve
@@ -149,6 +150,7 @@ web:
 web-test: web build
 	@command -v npm >/dev/null 2>&1 || sh tools/ensure-packages.sh npm
 	@cd tests/web && npm ci --no-audit --no-fund --silent
+	@node $(WEB_BUILD_DIR)/vandorisema_web_tests.js --gtest_brief=1
 	@node tests/web/dose_table.mjs $(BUILD_DIR)/vandorisema $(WEB_BUILD_DIR)/vandorisema_node.js data
 	@node tests/web/page_test.mjs $(WEB_BUILD_DIR)/site .
 

@@ -89,3 +89,25 @@ add_custom_target(site ALL
   DEPENDS vandorisema vandorisema_node ${VAND_SITE_FILES}
   COMMENT "The site"
   VERBATIM)
+
+if(NOT VAND_TESTS)
+  return()
+endif()
+# The unit tests of the pure rooms and of the page's key table, built with emscripten and run
+# under node: the same tests as on Linux, on this toolchain's library (its number conversions
+# among them). GoogleTest from Debian's packaged sources, built with the same compiler.
+set(VAND_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources (Debian package googletest)")
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${VAND_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+file(GLOB VAND_WEB_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/unit/*_test.cpp
+     ${CMAKE_SOURCE_DIR}/tests/calc/*_test.cpp ${CMAKE_SOURCE_DIR}/tests/text/*_test.cpp)
+# Two that need what this library lacks: the floating-point conversions that the fallback is
+# held to, and std::bit_cast.
+list(REMOVE_ITEM VAND_WEB_TESTS ${CMAKE_SOURCE_DIR}/tests/calc/decimal_chars_test.cpp
+     ${CMAKE_SOURCE_DIR}/tests/calc/whole_numbers_test.cpp)
+add_executable(vandorisema_web_tests ${VAND_WEB_TESTS})
+target_include_directories(vandorisema_web_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(vandorisema_web_tests PRIVATE vandorisema_core gtest gmock gtest_main)
+target_link_options(vandorisema_web_tests PRIVATE -sENVIRONMENT=node -sNODERAWFS -sEXIT_RUNTIME
+  -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH)

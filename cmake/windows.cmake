@@ -126,6 +126,9 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${VAND_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 file(GLOB VAND_WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*_test.cpp
      ${CMAKE_SOURCE_DIR}/tests/calc/*.cpp)
+# The decimal fallback stands on a correctly rounded strtod, which only the page's build
+# uses it with; the C library of Windows reads some doubles a unit off.
+list(REMOVE_ITEM VAND_WIN_TESTS ${CMAKE_SOURCE_DIR}/tests/calc/decimal_chars_test.cpp)
 add_executable(vandorisema_win_tests ${VAND_WIN_TESTS})
 target_include_directories(vandorisema_win_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 # The tests read the built program's resources (version.dll for its version information).

@@ -110,6 +110,57 @@ async function CellsText(page, row, from, to) {
   return [...(await Row(page, row))].slice(from - 1, to).join("");
 }
 
+// From the results to the file name prompt, and the name typed.
+async function SaveAs(page, name) {
+  await page.keyboard.press("Space");
+  await Shows(page, kMarks.output);
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("Enter");
+  await Shows(page, kMarks.fileName);
+  await Type(page, name);
+  await page.keyboard.press("Enter");
+}
+
+// Text as a keyboard types it, one keydown a character: the letters of any layout too
+// (the browser's key is the character itself), through the protocol's own key events.
+async function Type(page, text) {
+  const session = await page.createCDPSession();
+  for (const ch of text) {
+    await session.send("Input.dispatchKeyEvent", { type: "keyDown", key: ch, text: ch, unmodifiedText: ch });
+    await session.send("Input.dispatchKeyEvent", { type: "keyUp", key: ch });
+  }
+  await session.detach();
+}
+
+async function Downloads(page) {
+  return page.evaluate(() => Module.vandPage.downloads.map((d) => ({ name: d.name, bytes: Array.from(d.bytes) })));
+}
+
+async function WorkingFile(page, name) {
+  return page.evaluate((n) => {
+    try {
+      return Array.from(Module.FS.readFile("/home/web_user/" + n));
+    } catch (e) {
+      return null;
+    }
+  }, name);
+}
+
+function Fixture(name) {
+  return readFileSync(join(source, "tests/core/fixtures", name));
+}
+
+// The explanation of a failed save: its English line on row 12, its Russian on row 13;
+// a key brings the output list back over the same results.
+async function ExplainedAndKept(page, english, russian) {
+  await Shows(page, english);
+  Check((await Row(page, 13)).includes(russian), `row 13 reads "${await Row(page, 13)}"`);
+  await page.keyboard.press("Space");
+  await Shows(page, kMarks.output);
+  Check((await ScreenText(page)).includes("10% p-p хлоpида натpия."), "the sodium results are kept");
+}
+
 const tests = {
   async Title({ browser, address }) {
     const page = await Open(browser, address);
@@ -129,6 +180,134 @@ const tests = {
                                          [16, 50, 55, " 126.0"], [17, 50, 59, " 146.5 мл."]])
       Check((await CellsText(page, row, from, to)) === text,
             `row ${row} shows "${await CellsText(page, row, from, to)}" in place of "${text}"\n${await ScreenText(page)}`);
+    await page.close();
+  },
+  // The sheet saved in the working folder and offered as a download, byte for byte the
+  // Linux program's; after a reload the folder still holds it.
+  async SaveDownloadsAndKeepsTheSheet({ browser, address }) {
+    const page = await Open(browser, address);
+    await ToResults(page);
+    await SaveAs(page, "result.txt");
+    await Shows(page, kMarks.ions);
+    const expected = Array.from(Fixture("sheet_sodium.txt"));
+    const downloads = await Downloads(page);
+    Check(downloads.length === 1 && downloads[0].name === "result.txt", `downloads: ${JSON.stringify(downloads.map((d) => d.name))}`);
+    Check(JSON.stringify(downloads[0].bytes) === JSON.stringify(expected), "the download is the Linux sheet");
+    await page.reload();
+    await Shows(page, kMarks.title);
+    Check(JSON.stringify(await WorkingFile(page, "result.txt")) === JSON.stringify(expected),
+          "the working folder keeps the sheet after a reload");
+    await page.close();
+  },
+
+  // Russian letters and the decimal comma as a keyboard types them: the file name in
+  // UTF-8 in the folder and on the download, the concentration read with its comma.
+  async RussianLettersAndTheDecimalComma({ browser, address }) {
+    const page = await Open(browser, address);
+    await Shows(page, kMarks.title);
+    await page.keyboard.press("Space");
+    await Shows(page, kMarks.ages);
+    await page.keyboard.press("End");
+    await page.keyboard.press("Enter");
+    await Shows(page, kMarks.mass);
+    await Type(page, "70,5");
+    await page.keyboard.press("Enter");
+    await Shows(page, kMarks.hours);
+    await Type(page, "12");
+    await page.keyboard.press("Enter");
+    await Shows(page, kMarks.ions);
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Enter");
+    await Shows(page, kMarks.concentration);
+    await Type(page, "130");
+    await page.keyboard.press("Enter");
+    await Shows(page, kMarks.results);
+    Check((await CellsText(page, 7, 46, 50)) === " 70.5", `the mass reads "${await CellsText(page, 7, 46, 50)}"`);
+    await SaveAs(page, "лист.txt");
+    await Shows(page, kMarks.ions);
+    Check((await WorkingFile(page, "лист.txt")) !== null, "the folder holds лист.txt");
+    Check((await Downloads(page))[0].name === "лист.txt", "the download is named лист.txt");
+    await page.close();
+  },
+
+  // A name the folder cannot take is explained, nothing is offered, the results stay.
+  async AFailedSaveIsExplained({ browser, address }) {
+    const page = await Open(browser, address);
+    await ToResults(page);
+    await SaveAs(page, "nodir/a.txt");
+    await ExplainedAndKept(page, "Path not found (Путь не найден)", "Указанный путь не найден");
+    Check((await Downloads(page)).length === 0, "nothing was offered");
+    await page.close();
+  },
+
+  // The browser's storage refusing the sheet (its quota used up) is a full disk.
+  async AStorageErrorIsAFailedSave({ browser, address }) {
+    const page = await Open(browser, address);
+    await ToResults(page);
+    await page.evaluate(() => {
+      Module.vandPage.keepFiles = () => Promise.resolve("QuotaExceededError");
+    });
+    await SaveAs(page, "full.txt");
+    await ExplainedAndKept(page, "Disk full (Диск заполнен)", "Нет достаточного места на диске");
+    Check((await Downloads(page)).length === 0, "nothing was offered");
+    await page.close();
+  },
+
+  // The print: the sheet on a page of its own, then the output step goes on as after a
+  // print.
+  async PrintGivesTheSheetItsPage({ browser, address }) {
+    const page = await Open(browser, address);
+    await ToResults(page);
+    await page.keyboard.press("Space");
+    await Shows(page, kMarks.output);
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => Module.vandPage.lastPrint !== null, { timeout: kWait });
+    const printed = await page.evaluate(() => Module.vandPage.lastPrint.text);
+    const sheet = new TextDecoder("ibm866").decode(Fixture("sheet_sodium.txt")).replaceAll("\r", "");
+    Check(printed === sheet, `the print page holds:\n${printed}`);
+    await Shows(page, kMarks.ions);
+    await page.close();
+  },
+
+  // Esc in a list ends the consultation: the closing drawing on the graphics screen, and
+  // a key ends the program.
+  async TheClosingDrawing({ browser, address }) {
+    const page = await Open(browser, address);
+    await Shows(page, kMarks.title);
+    await page.keyboard.press("Space");
+    await Shows(page, kMarks.ages);
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => Module._vand_probe_mode() === 2, { timeout: kWait });
+    // A key during the drawing cuts it short; the next one after it ends the program.
+    for (const started = Date.now(); !(await page.evaluate(() => Module.vandPage.ended));) {
+      Check(Date.now() - started < kWait, "the program does not end");
+      await page.keyboard.press("Space");
+      await new Promise((done) => setTimeout(done, 100));
+    }
+    Check(page.problems.length === 0, page.problems.join("\n"));
+    await page.close();
+  },
+
+  // An on-screen keyboard types into the hidden field; its characters reach the prompt.
+  async AnOnScreenKeyboardTypes({ browser, address }) {
+    const page = await Open(browser, address);
+    await Shows(page, kMarks.title);
+    await page.keyboard.press("Space");
+    await Shows(page, kMarks.ages);
+    await page.keyboard.press("Enter");
+    await Shows(page, kMarks.mass);
+    await page.focus("#typing");
+    await page.keyboard.sendCharacter("4");
+    await page.keyboard.sendCharacter("2");
+    await page.waitForFunction(() => {
+      for (let r = 1; r <= 25; ++r) if (Module.UTF8ToString(Module._vand_probe_row(r)).includes("? 42")) return true;
+      return false;
+    }, { timeout: kWait }).catch(async () => {
+      throw new Error(`the typed digits are not shown\n${await ScreenText(page)}`);
+    });
+    const left = await page.$eval("#typing", (e) => e.value);
+    Check(left === "", `the hidden field keeps "${left}"`);
     await page.close();
   },
 };
