@@ -14,7 +14,7 @@ vand_room(platform LINKS text)
 vand_room(shared FOLDER platform/shared LINKS platform text EXCLUDE system_clock.cpp)
 vand_room(picture FOLDER platform/picture LINKS platform text)
 vand_room(web FOLDER platform/web LINKS picture shared platform text)
-target_link_libraries(vand_platform INTERFACE $<LINK_ONLY:vand_web>)
+vand_seam_machine(web)
 vand_rooms_above_platform()
 target_compile_definitions(vand_core PRIVATE VAND_VERSION="${PROJECT_VERSION}")
 # The JSON of --dose: the build machine's header-only library, seen through a folder of its
