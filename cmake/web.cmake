@@ -1,6 +1,6 @@
 # The program on a web page, built with emscripten from the same rooms as the Linux build,
 # held to the same includes: the code page, the seam of platform/ with what every machine
-# shares (platform/shared/, the steady clock left to the page), the window's picture
+# shares (platform/shared/), the window's picture
 # (platform/picture/), the page's machine (platform/web/) and every room above as it is.
 # Two programs come of it: vandorisema.js for the page, where the program's waits give the
 # page back to the browser (Asyncify), and vandorisema_node.js, the same program under node
@@ -11,7 +11,7 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 vand_room(text)
 vand_room(platform LINKS text)
-vand_room(shared FOLDER platform/shared LINKS platform text EXCLUDE system_clock.cpp)
+vand_room(shared FOLDER platform/shared LINKS platform text)
 vand_room(picture FOLDER platform/picture LINKS platform text)
 vand_room(web FOLDER platform/web LINKS picture shared platform text)
 vand_seam_machine(web)

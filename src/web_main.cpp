@@ -12,7 +12,7 @@
 
 #include "core/command_line.h"
 #include "core/entry.h"
-#include "platform/clock.h"
+#include "platform/web/page_clock.h"
 #include "platform/messages.h"
 #include "platform/web/page_printer.h"
 #include "platform/web/page_terminal.h"
@@ -36,7 +36,7 @@ bool WriteWhole(int fd, std::string_view text) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  vand::SystemClock clock;
+  vand::PageClock clock;
   vand::PagePrinter printer;
   vand::SetUpMessages();
   const auto writeErr = [](std::string_view text) { return WriteWhole(2, vand::ForPerson(text)); };
