@@ -98,6 +98,8 @@ add_custom_target(portable
           ${CMAKE_SOURCE_DIR}/data/valthelp.dat ${VAND_WIN_STAGE}
   COMMAND ${VAND_CRLF} ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt ${VAND_WIN_STAGE}/README.txt
   COMMAND ${VAND_CRLF} ${CMAKE_SOURCE_DIR}/COPYING ${VAND_WIN_STAGE}/LICENSE.txt
+  # The schema of --dose --json, for whoever reads that answer.
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/dose.schema.json ${VAND_WIN_STAGE}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/vandorisema-${PROJECT_VERSION}-windows.zip
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/stage
           ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/vandorisema-${PROJECT_VERSION}-windows.zip --format=zip Vandorisema

@@ -218,6 +218,7 @@ Section "Vandorisema"
   File "${STAGE}\vandorisema.exe"
   File "${STAGE}\README.txt"
   File "${STAGE}\LICENSE.txt"
+  File "${STAGE}\dose.schema.json"
   ; The data: the user's %APPDATA% or, for all users, %PROGRAMDATA%.
   SetOutPath "$APPDATA\Vandorisema"
   ; A doctor's own norms are never overwritten by an update.
@@ -273,6 +274,7 @@ Section "Uninstall"
   Delete "$INSTDIR\vandorisema.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\dose.schema.json"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   ; The shipped help goes; the norms only when the doctor says so (a silent uninstall

@@ -210,6 +210,7 @@ TEST_F(WineInstallerE2e, ForTheUserAloneWithoutAdministratorAndUninstalledKeepin
   const fs::path shortcut = Profile() / "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vandorisema/Vandorisema.lnk";
   const std::string windowsFolder = WindowsProfile() + "\\AppData\\Local\\Programs\\Vandorisema";
   EXPECT_TRUE(SameFile(folder / "vandorisema.exe", VAND_WINDOWS_EXE));
+  EXPECT_EQ(ReadFile(folder / "dose.schema.json"), ReadFile(fs::path(VAND_SOURCE_DIR) / "data/dose.schema.json"));
   EXPECT_NE(ReadFile(folder / "LICENSE.txt").find("GNU GENERAL PUBLIC LICENSE\r\n                       Version 3"),
             std::string::npos);
   EXPECT_EQ(ReadFile(data / "baza.dat"), ReadFile(fs::path(VAND_SOURCE_DIR) / "data/baza.dat"));
@@ -369,7 +370,8 @@ TEST(PortableZip, CarriesTheProgramItsDataTheReadmeAndTheLicence) {
     if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), dir.Path()).string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Vandorisema/LICENSE.txt", "Vandorisema/README.txt", "Vandorisema/baza.dat",
-                                             "Vandorisema/valthelp.dat", "Vandorisema/vandorisema.exe"}));
+                                             "Vandorisema/dose.schema.json", "Vandorisema/valthelp.dat",
+                                             "Vandorisema/vandorisema.exe"}));
   const fs::path folder = dir.Path() / "Vandorisema";
   std::string licence = ReadFile(folder / "LICENSE.txt");
   EXPECT_TRUE(licence.starts_with("                    GNU GENERAL PUBLIC LICENSE\r\n                       Version 3, 29 June 2007"));
