@@ -1,7 +1,7 @@
 // The command line's answers of the program built for the page, run under node, against
 // the native program's: the same bytes on the standard output and the error stream, and the
 // same exit status, for a table of consultations in text and JSON, in English and Russian,
-// with wrong values and with norms that cannot be read.
+// with wrong values and with norms that cannot be read or found.
 //
 //   node dose_table.mjs NATIVE_PROGRAM NODE_PROGRAM.js DATA_DIR
 
@@ -51,9 +51,9 @@ for (const c of wrong)
 for (const lang of ["C", "ru_RU.UTF-8"]) {
   runs.push({ dir: broken, lang, args: ["--dose", "13", "70", "24", "Na", "110"] });
   runs.push({ dir: empty, lang, args: ["--dose", "13", "70", "24", "Na", "110", "--json"] });
-  runs.push({ dir: shipped, lang, args: ["--help"] });
+  // The help and the usage line name each machine's own options and data places; the
+  // version is the same everywhere.
   runs.push({ dir: shipped, lang, args: ["--version"] });
-  runs.push({ dir: shipped, lang, args: ["--no-such-option"] });
 }
 
 function run(command, args, dir, lang) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/messages.h"
 #include "platform/picture/window_picture.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/page_probe.h"
@@ -57,7 +58,7 @@ struct PageTerminal::State {
 };
 
 PageTerminal::PageTerminal() {
-  if (!PageThere()) throw ScreenUnavailable("no page to show the screen on");
+  if (!PageThere()) throw ScreenUnavailable(MessageText("no page to show the screen on"));
   s_ = std::make_unique<State>();
 }
 
