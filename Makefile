@@ -8,9 +8,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # What building and running the program need: the compiler and CMake, ncurses, SDL2's
 # headers and the code-page font of the window, python3 for the closing figure, gzip for
 # the manual pages, the JSON library for --dose --json, gettext's tools for the catalogues of
-# the program's messages.
+# the program's messages, zlib for the icon's PNG files.
 RUN_PACKAGES := cmake g++ make pkg-config python3 gzip libncurses-dev libsdl2-dev console-cyrillic \
-  nlohmann-json3-dev gettext
+  nlohmann-json3-dev gettext zlib1g-dev
 # What the tests add: googletest and libvterm; the Debian tools (debhelper, lintian, the
 # desktop's and AppStream's validators) for the tests of the installed files and of the
 # package; zlib, CUPS with its filters, poppler and a font with Cyrillic and box drawing for
@@ -24,7 +24,7 @@ TEST_PACKAGES := libgtest-dev libvterm-dev python3-jsonschema \
   libx11-dev xvfb xdotool imagemagick acl attr locales
 PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES)
 PACKAGE_PACKAGES := debhelper cmake g++ make pkg-config libncurses-dev libsdl2-dev libx11-dev \
-  console-cyrillic nlohmann-json3-dev dpkg-dev file gzip gettext
+  console-cyrillic nlohmann-json3-dev dpkg-dev file gzip gettext zlib1g-dev
 BENCH_PACKAGES := dialog whiptail
 
 .PHONY: all deps configure build run unit test bench soak clean install package windows windows-test

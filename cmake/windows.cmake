@@ -50,6 +50,7 @@ add_custom_command(
   COMMAND ${VAND_HOST_CXX} -std=c++20 -O2 -I${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/make_ico.cpp
           ${CMAKE_SOURCE_DIR}/src/core/closing_figure.cpp -lz -o ${VAND_HOST_MAKE_ICON}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_ico.cpp ${CMAKE_SOURCE_DIR}/tools/icon_drawing.h
+          ${CMAKE_SOURCE_DIR}/tools/icon_png.h
           ${CMAKE_SOURCE_DIR}/src/core/closing_figure.cpp
           ${CMAKE_SOURCE_DIR}/src/core/closing_figure.h
   COMMENT "The icon's tool, for the build machine"

@@ -64,6 +64,11 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/vandorisema.desktop DESTINATION ${CM
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/vandorisema.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vandorisema)
 install(FILES ${VAND_ICON_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Beside it the same picture in pixels, for the menus and docks that take no SVG.
+foreach(size ${VAND_ICON_SIZES})
+  install(FILES ${VAND_ICON_PNG_DIR}/${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME vandorisema.png)
+endforeach()
 install(FILES ${VAND_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright ${VAND_PACKAGING_OUT}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -2,15 +2,18 @@
 // points the program draws at its end (src/core/closing_figure.cpp), so that the icon
 // and the drawing cannot disagree.
 //
-//   make_icon OUTPUT.svg [WINDOW_ICON.cpp]
+//   make_icon OUTPUT.svg [WINDOW_ICON.cpp [PNG_FOLDER SIZE...]]
 //
 // The second file, when named, is the window's icon: the same picture in 64 x 64 pixels,
-// compiled into the program (platform/window_icon.h).
+// compiled into the program (platform/window_icon.h). Into PNG_FOLDER go the picture's
+// PNG files for the desktop's icon theme, SIZE.png for each size, each drawn afresh and
+// smoothed as the Windows icon's.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 #include <fstream>
 #include <iostream>
@@ -18,6 +21,7 @@
 
 #include "core/closing_figure.h"
 #include "icon_drawing.h"
+#include "icon_png.h"
 
 namespace {
 
@@ -63,11 +67,20 @@ bool WriteWindowIcon(const char* path) {
   return static_cast<bool>(out);
 }
 
+bool WritePng(const std::string& path, int n) {
+  const std::string png = PngOfPixels(n, SmoothPixels(n));
+  if (png.empty()) return false;
+  std::ofstream out(path, std::ios::binary);
+  out << png;
+  out.close();
+  return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::cerr << "usage: make_icon OUTPUT.svg [WINDOW_ICON.cpp]\n";
+  if (argc == 4 || argc < 2) {
+    std::cerr << "usage: make_icon OUTPUT.svg [WINDOW_ICON.cpp [PNG_FOLDER SIZE...]]\n";
     return 2;
   }
   const double scale = (kSize - 2 * kMargin) / (kRight - kLeft);
@@ -92,9 +105,17 @@ int main(int argc, char** argv) {
     std::cerr << "make_icon: cannot write " << argv[1] << "\n";
     return 1;
   }
-  if (argc == 3 && !WriteWindowIcon(argv[2])) {
+  if (argc >= 3 && !WriteWindowIcon(argv[2])) {
     std::cerr << "make_icon: cannot write " << argv[2] << "\n";
     return 1;
+  }
+  for (int i = 4; i < argc; ++i) {
+    const int n = std::atoi(argv[i]);
+    const std::string path = std::string(argv[3]) + "/" + std::to_string(n) + ".png";
+    if (n < 1 || n > 1024 || !WritePng(path, n)) {
+      std::cerr << "make_icon: cannot write " << path << "\n";
+      return 1;
+    }
   }
   return 0;
 }

@@ -332,5 +332,20 @@ TEST_F(Installed, TheIconIsTheClosingFigure) {
   }
 }
 
+// The same picture in pixels beside the SVG, read back by ImageMagick: a PNG of the size its
+// folder names, transparent at the corners outside the rounded square, opaque inside it,
+// and the figure's magenta line in it.
+TEST_F(Installed, TheIconInPixelsAtEverySizeOfTheTheme) {
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    const fs::path png = Usr("share/icons/hicolor/" + folder + "/apps/vandorisema.png");
+    ASSERT_TRUE(fs::is_regular_file(png)) << png;
+    const CommandResult read = RunCommand("identify -format '%m %wx%h %[channels] %[fx:p{0,0}.a] %[fx:p{w/2,h/8}.a] "
+                                          "%[fx:maxima.r] %[fx:maxima.g]' " + Quoted(png.string()));
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, "PNG " + folder + " srgba 0 1 1 0.333333") << folder;
+  }
+}
+
 }  // namespace
 }  // namespace vand::test

@@ -69,6 +69,10 @@ TEST(Package, BuiltCleanCompleteAndReproducible) {
         "./usr/share/metainfo/org.example.vandorisema.metainfo.xml", "./usr/share/doc/vandorisema/copyright",
         "./usr/share/doc/vandorisema/changelog.gz", "./usr/share/lintian/overrides/vandorisema"})
     EXPECT_NE(contents.out.find(std::string(file) + "\n"), std::string::npos) << file << "\n" << contents.out;
+  for (const char* size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
+    const std::string png = std::string("./usr/share/icons/hicolor/") + size + "/apps/vandorisema.png\n";
+    EXPECT_NE(contents.out.find(png), std::string::npos) << png << contents.out;
+  }
   EXPECT_EQ(contents.out.find("/usr/local"), std::string::npos);
   // The debugging information went into the -dbgsym package.
   const CommandResult debugFiles = RunCommand("dpkg-deb --contents " + Quoted((first / symbols).string()));
