@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`. Besides: `make soak` for the
 # long key storm, `make fuzz` for the fuzz targets, `make bench` to measure the program on a
-# terminal beside dialog and whiptail. `make install` (PREFIX, DESTDIR) and `make package` (the
-# .deb files, by dpkg-buildpackage) install the program like any other.
+# terminal beside dialog and whiptail, and on its web page. `make install` (PREFIX, DESTDIR)
+# and `make package` (the .deb files, by dpkg-buildpackage) install the program like any other.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -60,10 +60,13 @@ test: build
 unit: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L unit
 
-bench: configure
+bench: configure web
 	@sh tools/ensure-packages.sh $(BENCH_PACKAGES)
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vandorisema_bench
 	@$(BUILD_DIR)/vandorisema_bench
+	@command -v npm >/dev/null 2>&1 || sh tools/ensure-packages.sh npm
+	@cd tests/web && npm ci --no-audit --no-fund --silent
+	@node bench/page_bench.mjs $(WEB_BUILD_DIR)/site
 
 # The key storm of the test suite, long: SOAK_SECONDS of random keys with a fresh seed
 # (SOAK_SEED=n to repeat one; SOAK_KEYS=n to replay exactly the first n keys of it).

@@ -9,6 +9,10 @@ include(${CMAKE_SOURCE_DIR}/cmake/rooms.cmake)
 # Exceptions as JavaScript exceptions: wasm's own do not unwind through Asyncify's waits.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# What the first visit downloads is the page's size: the smallest code, optimised across the
+# rooms at the link, with the small allocator.
+add_compile_options(-flto $<$<CONFIG:MinSizeRel>:-Oz>)
+add_link_options(-flto $<$<CONFIG:MinSizeRel>:-Oz> -sMALLOC=emmalloc -sSUPPORT_LONGJMP=0)
 vand_room(text)
 vand_room(platform LINKS text)
 vand_room(shared FOLDER platform/shared LINKS platform text)

@@ -4,11 +4,9 @@
 //
 //   node page_test.mjs SITE_DIR SOURCE_DIR [name...]
 
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import puppeteer from "puppeteer-core";
-
+import { Launch } from "./chromium.mjs";
 import { Serve } from "./site_server.mjs";
 
 const [siteArg, sourceArg, ...only] = process.argv.slice(2);
@@ -18,16 +16,6 @@ if (!siteArg || !sourceArg) {
 }
 const site = resolve(siteArg);
 const source = resolve(sourceArg);
-
-export async function Launch() {
-  const profile = mkdtempSync(join(tmpdir(), "vandorisema-chromium-"));
-  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args,
-                                           ignoreDefaultArgs: ["--user-data-dir"] });
-  return { browser, profile };
-}
 
 const kWait = 10000;
 
@@ -314,7 +302,7 @@ const tests = {
 
 const server = await Serve(site);
 const address = `http://127.0.0.1:${server.address().port}/`;
-const { browser, profile } = await Launch();
+const { browser, close } = await Launch();
 let failed = 0;
 for (const [name, test] of Object.entries(tests)) {
   if (only.length && !only.includes(name)) continue;
@@ -327,7 +315,6 @@ for (const [name, test] of Object.entries(tests)) {
     console.log(`FAILED ${name}: ${e.message}`);
   }
 }
-await browser.close();
+await close();
 server.close();
-rmSync(profile, { recursive: true, force: true });
 process.exit(failed ? 1 : 0);

@@ -24,11 +24,18 @@ if (typeof document === "undefined") {
       ended: false,
       lastPrint: null,
       downloads: [],
+      // The time from each key the program took to the picture it drew for it, for the bench.
+      keyToPaint: [],
+      keyAt: null,
 
       // The picture's rectangle (x, y, w, h) from the RGBA pixels at heap[rgba].
       show: function (heap, rgba, x, y, w, h) {
         var pixels = new Uint8ClampedArray(heap.buffer, rgba, 640 * 400 * 4);
         context.putImageData(new ImageData(pixels, 640, 400), 0, 0, x, y, w, h);
+        if (page.keyAt !== null) {
+          page.keyToPaint.push(performance.now() - page.keyAt);
+          page.keyAt = null;
+        }
         if (page.firstShown === null) {
           page.firstShown = performance.now();
           performance.mark("vandorisema-first-screen");
@@ -159,6 +166,7 @@ if (typeof document === "undefined") {
       var key = keyOf(e.key, e.code, (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.shiftKey ? 4 : 0));
       if (key === -1) return;
       e.preventDefault();
+      page.keyAt = e.timeStamp;
       page.push(key);
     });
     // An on-screen keyboard types into the hidden field: its characters one by one.
