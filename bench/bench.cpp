@@ -20,6 +20,7 @@
 //     --dump DIR        keeps in DIR the bytes of each change, each program's and the
 //                       limit's, one file each
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -76,6 +78,15 @@ const std::string kTitleLastText = "Когда прочтете, нажмите 
 const std::string kAgeListTitle = "Выбеpите возpаст";
 
 bool gShowScreens = false;
+// Everything the measured program has sent since its start, up to the last change measured.
+std::string gSession;
+// The floor program's bytes, from the program's own first round: all it sent up to one of
+// its timed moves, then that Up and the Down after it, sent again and again.
+struct FloorBytes {
+  std::string start, up, down;
+};
+std::optional<FloorBytes> gFloor;
+std::filesystem::path gSelf;  // this benchmark, which is also the floor program
 std::filesystem::path gDumpDir;
 std::string gSubject;  // the program being measured  // where to keep each change's bytes, when asked
 
@@ -227,6 +238,7 @@ Change Measure(PtySession& pty, const std::string& what, const std::function<voi
                Snapshot* after = nullptr, Ms quiet = kQuiet, bool rests = false) {
   Snapshot before = TakeSnapshot(pty);
   pty.ResetBytesReceived();
+  gSession += pty.Transcript();
   pty.ClearTranscript();
   act();
   WaitQuiet(pty, what, quiet);
@@ -283,6 +295,7 @@ struct Column {
   // The lowest and the highest of the rounds' figures, where there was more than one round.
   std::optional<std::pair<double, double>> spread[kFigureCount];
   std::vector<double> latencies;  // every timed move of the round, ms
+  bool floor = false;
   std::string failure;  // why the figures stop, if they do
   std::vector<std::string> notes;
 };
@@ -293,6 +306,7 @@ struct Subject {
   std::vector<std::string> env;
   bool ours = false;
   std::function<bool(const PtySession&)> firstScreenDone;
+  bool floor = false;  // the floor program (MeasureFloor)
 };
 
 std::vector<std::string> AgeLabelsUtf8() {
@@ -357,6 +371,7 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   auto& v = column.value;
   auto limit = [&column](Figure f, const Change& c) { column.limit[f] = c.limit; };
   PtySession pty;
+  gSession.clear();
   pty.Start(subject.argv, dir, 25, 80, subject.env);
   if (!pty.WaitFor(subject.firstScreenDone, kScreenTimeout)) HarnessError("no first screen", &pty);
   WaitQuiet(pty, "first screen");
@@ -384,10 +399,17 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   if (rests) v[kRestMove] = move.restMove;
 
   std::vector<double>& latencies = column.latencies;
+  constexpr int kFloorMove = 10;  // an Up, once the moves before have settled the terminal's state
   for (int i = 0; i < kTimedMoves; ++i) {
     const bool up = i % 2 == 0;  // from the second item: up, down, up, ...
+    if (subject.ours && !gFloor && i == kFloorMove) {
+      gFloor = FloorBytes{gSession + pty.Transcript(), {}, {}};
+      pty.ClearTranscript();
+    }
     latencies.push_back(MoveLatencyMs(pty, up ? Key::Up : Key::Down, up ? top : second));
     pty.WaitForQuiet(kMoveQuiet, kScreenTimeout);
+    if (gFloor && gFloor->up.empty() && i == kFloorMove) gFloor->up = pty.Transcript(), pty.ClearTranscript();
+    if (gFloor && gFloor->down.empty() && i == kFloorMove + 1) gFloor->down = pty.Transcript();
   }
   v[kLatencyMedian] = Percentile(latencies, 0.5);
   v[kLatencyP99] = Percentile(latencies, 0.99);
@@ -488,6 +510,68 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
   if (!pty.WaitExit(5s)) pty.Signal(SIGKILL);
 }
 
+// The floor program: what the program sends for a move, sent by a program that does
+// nothing else. It writes the start, then for each key that comes the next of Up and Down.
+int FloorProgram(const std::string& startFile, const std::string& upFile, const std::string& downFile) {
+  const auto slurp = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string start = slurp(startFile), moves[2] = {slurp(upFile), slurp(downFile)};
+  termios raw{};
+  if (tcgetattr(STDIN_FILENO, &raw) == 0) {
+    cfmakeraw(&raw);
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  const auto send = [](const std::string& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  if (!send(start)) return 1;
+  for (int next = 0;; next ^= 1) {
+    char key[64];
+    if (read(STDIN_FILENO, key, sizeof key) <= 0) return 0;
+    if (!send(moves[next])) return 1;
+  }
+}
+
+// The floor program's key to screen, as for the others: its Up and Down make the same two
+// screens as the program's.
+void MeasureFloor(const std::filesystem::path& dir, Column& column) {
+  if (!gFloor || gFloor->up.empty() || gFloor->down.empty()) {
+    column.failure = "the program's moves were not recorded";
+    return;
+  }
+  const std::filesystem::path files[3] = {dir / "floor.start", dir / "floor.up", dir / "floor.down"};
+  std::ofstream(files[0], std::ios::binary) << gFloor->start;
+  std::ofstream(files[1], std::ios::binary) << gFloor->up;
+  std::ofstream(files[2], std::ios::binary) << gFloor->down;
+  PtySession pty;
+  pty.Start({gSelf.string(), "--floor-program", files[0].string(), files[1].string(), files[2].string()}, dir, 25, 80,
+            test::DefaultTerminalEnvironment());
+  WaitQuiet(pty, "the floor's first screen");
+  const Snapshot second = TakeSnapshot(pty);
+  Press(pty, Key::Up, "Up");
+  WaitQuiet(pty, "the floor's Up");
+  const Snapshot top = TakeSnapshot(pty);
+  if (SameCells(top, second)) HarnessError("the floor program's Up changed nothing", &pty);
+  Press(pty, Key::Down, "Down");
+  WaitQuiet(pty, "the floor's Down");
+  for (int i = 0; i < kTimedMoves; ++i) {
+    const bool up = i % 2 == 0;
+    column.latencies.push_back(MoveLatencyMs(pty, up ? Key::Up : Key::Down, up ? top : second));
+    pty.WaitForQuiet(kMoveQuiet, kScreenTimeout);
+  }
+  column.value[kLatencyMedian] = Percentile(column.latencies, 0.5);
+  column.value[kLatencyP99] = Percentile(column.latencies, 0.99);
+  pty.Signal(SIGTERM);
+  if (!pty.WaitExit(5s)) pty.Signal(SIGKILL);
+}
+
 // ---- the table ----
 
 // The program in its window on a private X display: processor time and wakeups while it
@@ -540,6 +624,7 @@ struct Row {
   std::optional<Figure> notAbove = std::nullopt;  // and no more than this figure of the same program
   std::optional<Figure> plus = std::nullopt;      // the target raised by this figure of the same program
   double ofLimit = 0;  // and at most this many times the limit (0: no such target)
+  double ofFloor = 0;  // and at most this many times the floor program's figure (0: none)
 };
 
 // Pads to `width` characters (UTF-8 counted by code point).
@@ -576,7 +661,8 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
       {kRepaintBack, "bytes: full repaint, 80x24 back to 80x25", "%.0f", std::nullopt, false, "<= 1.05 limit",
        std::nullopt, std::nullopt, 1.05},
       {kClosing, "bytes: closing drawing", "%.0f", 500, false, "<= 500"},
-      {kLatencyMedian, "key to screen, median of all moves, ms", "%.3f", std::nullopt, false, ""},
+      {kLatencyMedian, "key to screen, median of all moves, ms", "%.3f", std::nullopt, false, "<= 1.1 floor",
+       std::nullopt, std::nullopt, 0, 1.1},
       {kLatencyP99, "key to screen, p99 of all moves, ms", "%.3f", std::nullopt, true, "<= peers"},
       {kSession, "whole list session at 9600 baud, s", "%.2f", std::nullopt, true, "<= peers"},
       {kIdleMs, "processor over a 5 s key wait, ms", "%.2f", 0.5, false, "~0"},
@@ -617,7 +703,7 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
       return std::stod(text(v, row.format));
     };
     const std::optional<double> ours = printed(columns[0].value[row.figure]);
-    if (row.target || row.notAbovePeers || row.notAbove || row.ofLimit > 0) {
+    if (row.target || row.notAbovePeers || row.notAbove || row.ofLimit > 0 || row.ofFloor > 0) {
       bool met = ours.has_value();
       if (met && row.ofLimit > 0) {
         const std::optional<double> floor = printed(columns[0].limit[row.figure]);
@@ -643,7 +729,18 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
         met = columns[0].value[*row.notAbove].has_value() && compare(columns[0], columns[0], row.figure, *row.notAbove);
       }
       if (met && row.notAbovePeers) {
-        for (std::size_t i = oursCount; i < columns.size(); ++i) met = compare(columns[0], columns[i], row.figure, row.figure) && met;
+        for (std::size_t i = oursCount; i < columns.size(); ++i)
+          if (!columns[i].floor) met = compare(columns[0], columns[i], row.figure, row.figure) && met;
+      }
+      if (met && row.ofFloor > 0) {
+        const auto floor = std::find_if(columns.begin(), columns.end(), [](const Column& c) { return c.floor; });
+        const std::optional<double> theirs = floor == columns.end() ? std::nullopt : printed(floor->value[row.figure]);
+        met = theirs.has_value();
+        if (met && *ours > row.ofFloor * *theirs) {
+          met = columns[0].spread[row.figure] && floor->spread[row.figure] &&
+                columns[0].spread[row.figure]->first <= row.ofFloor * floor->spread[row.figure]->second;
+          withinSpread = met;
+        }
       }
       if (!met) ++missed;
       line += met ? (withinSpread ? " ~  " : " yes") : " NO ";
@@ -657,7 +754,8 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
   std::printf("\nThe program's figures are in its first column, compared with targets and peers as\n"
               "printed; against a peer or another figure \"NO\" only where the rounds do not overlap,\n"
               "\"~\" where the figure is higher but within the rounds' spread. The session at 9600 baud\n"
-              "counts each step at the longer of its bytes over the line and the time it took.\n"
+              "counts each step at the longer of its bytes over the line and the time it took. The floor\n"
+              "program sends the program's own bytes for a move, recorded beforehand, and does nothing else.\n"
               "The limit is the least found for the program's own change of screen\n"
               "(bench/terminal_limit.cpp), proven on a terminal emulator.\n"
               "\"—\": not measured, or not offered by that program; \"not found\": the search found no\n"
@@ -702,6 +800,7 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
 Column Combined(std::vector<Column>& perRound) {
   Column out;
   out.name = perRound.front().name;
+  out.floor = perRound.front().floor;
   for (Column& c : perRound) {
     out.latencies.insert(out.latencies.end(), c.latencies.begin(), c.latencies.end());
     for (std::string& note : c.notes)
@@ -754,6 +853,8 @@ Subject Peer(const std::string& name, const std::string& path, const std::filesy
 }
 
 int Main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--floor-program") return FloorProgram(argv[2], argv[3], argv[4]);
+  gSelf = std::filesystem::read_symlink("/proc/self/exe");
   std::vector<std::string> compare;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -778,6 +879,10 @@ int Main(int argc, char** argv) {
     subjects.push_back(Ours(compare.size() == 1 ? "compared" : "compared " + std::to_string(i + 1), compare[i]));
   }
   const std::size_t oursCount = subjects.size();
+  Subject floor;
+  floor.name = "floor";
+  floor.floor = true;
+  subjects.push_back(floor);
   std::vector<Column> columns;
   for (const std::string peer : {"dialog", "whiptail"}) {
     if (const auto path = FindOnPath(peer)) {
@@ -799,8 +904,13 @@ int Main(int argc, char** argv) {
       Column& column = rounds[i][static_cast<std::size_t>(round)];
       std::fprintf(stderr, "round %d of %d: measuring %s ...\n", round + 1, kRounds, subject.name.c_str());
       column.name = subject.name;
+      column.floor = subject.floor;
       gSubject = subject.name;
       try {
+        if (subject.floor) {
+          MeasureFloor(dir.Path(), column);
+          continue;
+        }
         MeasureSubject(subject, dir.Path(), column);
         if (subject.ours) MeasureWindow(dir.Path(), column);
         if (round == 0) column.value[kSession] = SessionSeconds(subject, dir.Path());
