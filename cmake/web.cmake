@@ -78,19 +78,37 @@ target_link_options(vandorisema_node PRIVATE ${VAND_WEB_LINK} -sENVIRONMENT=node
   -sWASM_ASYNC_COMPILATION=0 "SHELL:--pre-js ${VAND_PAGE_JS}")
 set_target_properties(vandorisema_node PROPERTIES LINK_DEPENDS "${VAND_PAGE_JS}")
 
+# The page's icons, drawn from the closing figure by the project's own tool (built for the
+# build machine with its compiler and zlib), as the desktop's are.
+set(VAND_HOST_MAKE_ICON ${CMAKE_BINARY_DIR}/host/make_icon)
+set(VAND_WEB_ICONS ${CMAKE_BINARY_DIR}/icons)
+add_custom_command(
+  OUTPUT ${VAND_WEB_ICONS}/192.png ${VAND_WEB_ICONS}/512.png ${VAND_WEB_ICONS}/vandorisema.svg
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host ${VAND_WEB_ICONS}
+  COMMAND ${VAND_HOST_CXX} -std=c++20 -O2 -I${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/make_icon.cpp
+          ${CMAKE_SOURCE_DIR}/src/core/closing_figure.cpp -lz -o ${VAND_HOST_MAKE_ICON}
+  COMMAND ${VAND_HOST_MAKE_ICON} ${VAND_WEB_ICONS}/vandorisema.svg ${CMAKE_BINARY_DIR}/host/window_icon.cpp
+          ${VAND_WEB_ICONS} 192 512
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_icon.cpp ${CMAKE_SOURCE_DIR}/src/core/closing_figure.cpp
+  COMMENT "Drawing the page's icons from the closing figure"
+  VERBATIM)
+
 # The site: a folder of static files for any web server, and a zip of it.
 set(VAND_SITE ${CMAKE_BINARY_DIR}/site)
 file(GLOB VAND_SITE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/web/*)
 add_custom_target(site ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${VAND_SITE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VAND_SITE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VAND_SITE}/icons
   COMMAND ${CMAKE_COMMAND} -E copy ${VAND_SITE_FILES} ${VAND_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${VAND_WEB_ICONS}/192.png ${VAND_WEB_ICONS}/512.png ${VAND_WEB_ICONS}/vandorisema.svg
+          ${VAND_SITE}/icons
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:vandorisema> $<TARGET_FILE_DIR:vandorisema>/vandorisema.wasm
           $<TARGET_FILE_DIR:vandorisema>/vandorisema.data ${VAND_SITE}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/vandorisema-${PROJECT_VERSION}-web.zip
   COMMAND ${CMAKE_COMMAND} -E chdir ${VAND_SITE}
           ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/vandorisema-${PROJECT_VERSION}-web.zip --format=zip .
-  DEPENDS vandorisema vandorisema_node ${VAND_SITE_FILES}
+  DEPENDS vandorisema vandorisema_node ${VAND_SITE_FILES} ${VAND_WEB_ICONS}/192.png
   COMMENT "The site"
   VERBATIM)
 

@@ -54,6 +54,10 @@ async function Open(browser, address) {
   const problems = [];
   page.on("pageerror", (e) => problems.push(String(e)));
   page.on("requestfailed", (r) => problems.push(`request failed: ${r.url()}`));
+  // Nothing is ever asked of another origin.
+  page.on("request", (r) => {
+    if (!/^(blob:|data:|about:)/.test(r.url()) && !r.url().startsWith(address)) problems.push(`request to ${r.url()}`);
+  });
   page.problems = problems;
   await page.goto(address);
   return page;
@@ -274,6 +278,28 @@ const tests = {
       await new Promise((done) => setTimeout(done, 100));
     }
     Check(page.problems.length === 0, page.problems.join("\n"));
+    await page.close();
+  },
+
+  // After the first visit the page opens without its server.
+  async OfflineAfterTheFirstVisit({ browser }) {
+    const server = await Serve(site);
+    const address = `http://127.0.0.1:${server.address().port}/`;
+    const page = await Open(browser, address);
+    await Shows(page, kMarks.title);
+    for (const started = Date.now(); ; await new Promise((done) => setTimeout(done, 50))) {
+      const kept = await page.evaluate(async () =>
+        !!navigator.serviceWorker.controller && !!(await caches.match("vandorisema.wasm")) &&
+        !!(await caches.match("vandorisema.data")));
+      if (kept) break;
+      Check(Date.now() - started < kWait, "the site is not kept");
+    }
+    server.closeAllConnections();
+    await new Promise((done) => server.close(done));
+    await page.reload();
+    await Shows(page, kMarks.title);
+    await page.keyboard.press("Space");
+    await Shows(page, kMarks.ages);
     await page.close();
   },
 

@@ -155,6 +155,10 @@ if (typeof document === "undefined") {
     window.addEventListener("resize", place);
     place();
 
+    // Offline after the first visit: the service worker keeps the site.
+    if ("serviceWorker" in navigator && location.protocol !== "file:")
+      navigator.serviceWorker.register("service_worker.js").catch(function () {});
+
     var keyOf = function (key, code, modifiers) {
       if (!Module.calledRun || page.ended) return -1;
       stringToUTF8(key, Module._vand_page_key_text(0), 64);
