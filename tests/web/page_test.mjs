@@ -4,7 +4,8 @@
 //
 //   node page_test.mjs SITE_DIR SOURCE_DIR [name...]
 
-import { readFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { Launch } from "./chromium.mjs";
 import { Serve } from "./site_server.mjs";
@@ -279,6 +280,46 @@ const tests = {
     }
     Check(page.problems.length === 0, page.problems.join("\n"));
     await page.close();
+  },
+
+  // An institution's own norms from a file: a file cut short and one too large refused with
+  // the program's explanation and left out of the folder; whole norms kept there, used from
+  // the next start, and the shipped ones put back.
+  async OwnNormsFromAFile({ browser, address }) {
+    const dir = mkdtempSync(join(tmpdir(), "vandorisema-norms-"));
+    const shipped = readFileSync(join(source, "data/baza.dat"), "latin1");
+    const files = {
+      "short.dat": "1.00,2.00\r\n",
+      "large.dat": shipped + " ".repeat(1 << 20),
+      "own.dat": shipped.replace(/\d+\.\d+/g, "2.00"),
+    };
+    for (const [name, text] of Object.entries(files)) writeFileSync(join(dir, name), text, "latin1");
+    const page = await Open(browser, address);
+    await Shows(page, kMarks.title);
+    const picker = await page.$("#norms");
+    const notice = () => page.$eval("#notice", (e) => e.textContent);
+    const choose = async (name, said) => {
+      await page.evaluate(() => (document.getElementById("notice").textContent = ""));
+      await picker.uploadFile(join(dir, name));
+      await page.waitForFunction(() => document.getElementById("notice").textContent !== "", { timeout: kWait });
+      Check((await notice()).includes(said), `after ${name} the page says "${await notice()}"`);
+    };
+    await choose("short.dat", "Input past end of file / Попытка ввода после конца файла");
+    await choose("large.dat", "Database needs repair / База данных нуждается в испpавлении");
+    Check((await WorkingFile(page, "baza.dat")) === null, "refused norms stay out of the working folder");
+    await choose("own.dat", "сохранены");
+    await page.reload();
+    await ToResults(page);
+    Check((await Row(page, 10)).includes(":   2.00 ммоль/кг."), `the own norms are not used:\n${await ScreenText(page)}`);
+    await page.evaluate(() => (document.getElementById("notice").textContent = ""));
+    await page.click("#shipped-norms");
+    await page.waitForFunction(() => document.getElementById("notice").textContent.includes("Поставленные нормы"),
+                               { timeout: kWait });
+    await page.reload();
+    await ToResults(page);
+    Check((await Row(page, 10)).includes(":   1.00 ммоль/кг."), `the shipped norms are not back:\n${await ScreenText(page)}`);
+    await page.close();
+    rmSync(dir, { recursive: true, force: true });
   },
 
   // After the first visit the page opens without its server.

@@ -186,6 +186,43 @@ if (typeof document === "undefined") {
         }
       });
 
+    // An institution's own norms, chosen from a file: read by the program's own reader first,
+    // refused with its explanation as the program gives it, else put in the working folder,
+    // where they win over the shipped ones from the next start; and the shipped ones back.
+    var kNormsRead = 2 << 20;
+    var normsPicker = document.getElementById("norms");
+    if (normsPicker)
+      normsPicker.addEventListener("change", function () {
+        var file = normsPicker.files[0];
+        if (!file || !Module.calledRun) return;
+        file.arrayBuffer().then(function (buffer) {
+          // More than the reader takes is refused all the same: only that much is read.
+          var bytes = new Uint8Array(buffer, 0, Math.min(buffer.byteLength, kNormsRead));
+          FS.writeFile("/tmp/baza.dat", bytes);
+          var why = UTF8ToString(Module._vand_check_norms());
+          FS.unlink("/tmp/baza.dat");
+          normsPicker.value = "";
+          if (why) return page.tell("Нормы не приняты: " + why);
+          FS.writeFile(home + "/baza.dat", bytes);
+          return page.keepFiles().then(function (failure) {
+            page.tell(failure ? "Нормы не сохранены: " + failure
+                              : "Свои нормы сохранены в рабочей папке; они действуют со следующего запуска страницы.");
+          });
+        });
+      });
+    var shippedNorms = document.getElementById("shipped-norms");
+    if (shippedNorms)
+      shippedNorms.addEventListener("click", function () {
+        try {
+          FS.unlink(home + "/baza.dat");
+        } catch (e) {
+          return page.tell("В рабочей папке нет своих норм: действуют поставленные.");
+        }
+        page.keepFiles().then(function () {
+          page.tell("Поставленные нормы вернутся со следующего запуска страницы.");
+        });
+      });
+
     // The working folder: IndexedDB where the browser has it, read in before the program
     // starts; without it the program still runs, and a saved sheet is only downloaded.
     Module.preRun.push(function () {
