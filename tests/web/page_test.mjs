@@ -322,6 +322,26 @@ const tests = {
     rmSync(dir, { recursive: true, force: true });
   },
 
+  // A browser without IndexedDB: the program runs, a save is a download only, and the page
+  // says so once.
+  async WithoutStorageASaveIsADownload({ browser, address }) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, "indexedDB", { value: undefined });
+    });
+    await page.goto(address);
+    await ToResults(page);
+    const said = await page.$eval("#notice", (e) => e.textContent);
+    Check(said.includes("не хранит файлы"), `the page says "${said}"`);
+    await SaveAs(page, "result.txt");
+    await Shows(page, kMarks.ions);
+    const downloads = await Downloads(page);
+    Check(downloads.length === 1 && JSON.stringify(downloads[0].bytes) === JSON.stringify(Array.from(Fixture("sheet_sodium.txt"))),
+          "the sheet is downloaded");
+    Check((await page.$eval("#notice", (e) => e.textContent)) === said, "the page tells it once");
+    await page.close();
+  },
+
   // After the first visit the page opens without its server.
   async OfflineAfterTheFirstVisit({ browser }) {
     const server = await Serve(site);
@@ -341,6 +361,50 @@ const tests = {
     await Shows(page, kMarks.title);
     await page.keyboard.press("Space");
     await Shows(page, kMarks.ages);
+    await page.close();
+  },
+
+  // The text region mirrors the screens for a screen reader, the row looked at marked, and
+  // follows a move in a list.
+  async TheTextRegionFollowsTheScreens({ browser, address }) {
+    const page = await Open(browser, address);
+    const lines = () => page.$$eval("#screen-text > div", (rows) => rows.map((r) => r.textContent));
+    const marked = async () => (await lines()).filter((l) => l.startsWith("▶ "));
+    await Shows(page, kMarks.title);
+    Check((await lines()).some((l) => l.includes(kMarks.title)), "the title is not in the text region");
+    await page.keyboard.press("Space");
+    await Shows(page, kMarks.ages);
+    await page.waitForFunction(() => [...document.querySelectorAll("#screen-text > div")].some((r) => r.textContent.includes("Выбеpите")));
+    const first = await marked();
+    Check(first.length === 1, `marked rows: ${JSON.stringify(first)}`);
+    const cursorRow = (await page.evaluate(() => Math.abs(Module._vand_probe_cursor()))) >> 8;
+    Check(first[0] === "▶ " + (await Row(page, cursorRow)).trim(), `"${first[0]}" is not row ${cursorRow}`);
+    await page.keyboard.press("ArrowDown");
+    await page.waitForFunction((was) => [...document.querySelectorAll("#screen-text > div")].some(
+        (r) => r.textContent.startsWith("▶ ") && r.textContent !== was), { timeout: kWait }, first[0]);
+    Check((await marked()).length === 1, "one row is marked after the move");
+    await page.close();
+  },
+
+  // A phone's screen: the row of keys under the screen answers the lists, and a prompt
+  // brings up the device's own keyboard, whose characters reach it.
+  async TheTouchKeys({ browser, address }) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 360, height: 740, hasTouch: true, isMobile: true });
+    await page.goto(address);
+    await Shows(page, kMarks.title);
+    const width = await page.$eval("#screen", (c) => c.getBoundingClientRect().width);
+    Check(width <= 360, `the screen is ${width} px wide`);
+    await page.tap('button[data-key="Enter"]');
+    await Shows(page, kMarks.ages);
+    await page.tap('button[data-key="End"]');
+    await page.tap('button[data-key="Enter"]');
+    await Shows(page, kMarks.mass);
+    await page.waitForFunction(() => document.activeElement === document.getElementById("typing"), { timeout: kWait });
+    await page.keyboard.sendCharacter("7");
+    await page.keyboard.sendCharacter("0");
+    await page.tap('button[data-key="Enter"]');
+    await Shows(page, kMarks.hours);
     await page.close();
   },
 

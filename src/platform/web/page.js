@@ -14,6 +14,11 @@ if (typeof document === "undefined") {
     var canvas = document.getElementById("screen");
     var context = canvas.getContext("2d", { alpha: false });
     var notice = document.getElementById("notice");
+    var reader = document.getElementById("screen-text");
+    var readerRows = [];
+    for (var row = 0; reader && row < 25; ++row) readerRows.push(reader.appendChild(document.createElement("div")));
+    var typingField = document.getElementById("typing");
+    var touch = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
 
     var page = {
       keys: [],
@@ -41,7 +46,19 @@ if (typeof document === "undefined") {
           performance.mark("vandorisema-first-screen");
         }
       },
-      screenShown: function () {},
+      // The screen's rows mirrored as text for a screen reader (only the rows that changed,
+      // so that it reads out what is new), the row looked at marked; on a touch screen, a
+      // prompt that waits for typing brings up the device's own keyboard.
+      screenShown: function (text, restRow, typing) {
+        if (text && reader) {
+          for (var r = 1; r <= 25; ++r) {
+            var line = UTF8ToString(Module._vand_probe_row(r)).replace(/\s+$/, "");
+            if (r === restRow && line) line = "▶ " + line.replace(/^\s+/, "");
+            if (readerRows[r - 1].textContent !== line) readerRows[r - 1].textContent = line;
+          }
+        }
+        if (typing && touch && typingField && document.activeElement !== typingField) typingField.focus();
+      },
 
       nextKey: function () {
         return page.keys.length ? page.keys.shift() : -1;
@@ -173,8 +190,21 @@ if (typeof document === "undefined") {
       page.keyAt = e.timeStamp;
       page.push(key);
     });
+    // The row of keys under the screen, for a touch screen: each as its keydown.
+    var touchKeys = document.getElementById("touch-keys");
+    if (touchKeys)
+      touchKeys.addEventListener("click", function (e) {
+        var name = e.target && e.target.getAttribute && e.target.getAttribute("data-key");
+        if (!name) return;
+        var key = keyOf(name, name, 0);
+        if (key !== -1) page.push(key);
+      });
+    canvas.addEventListener("click", function () {
+      if (touch && typingField) typingField.focus();
+    });
+
     // An on-screen keyboard types into the hidden field: its characters one by one.
-    var typing = document.getElementById("typing");
+    var typing = typingField;
     if (typing)
       typing.addEventListener("beforeinput", function (e) {
         e.preventDefault();

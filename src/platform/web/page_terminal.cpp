@@ -28,7 +28,7 @@ EM_JS(void, PageShow, (const std::uint8_t* rgba, int x, int y, int w, int h),
 EM_JS(int, PageNextKey, (), { return Module.vandPage.nextKey(); });
 EM_ASYNC_JS(void, PageWaitKey, (double timeoutMs), { await Module.vandPage.waitKey(timeoutMs); });
 EM_JS(void, PageTone, (double hertz, double seconds), { Module.vandPage.tone(hertz, seconds); });
-EM_JS(void, PageScreenShown, (int rows), { Module.vandPage.screenShown(rows); });
+EM_JS(void, PageScreenShown, (int text, int restRow, int typing), { Module.vandPage.screenShown(text, restRow, typing); });
 
 // A key as the page queues it: -1 none, -2 a character the code page lacks, else the
 // extended flag in bit 8 and the code below it.
@@ -93,7 +93,11 @@ void PageTerminal::Present(const DisplayState& display) {
       p[2] = static_cast<std::uint8_t>(rgb);
     }
   PageShow(s.rgba.data(), x0, y0, x1 - x0, y1 - y0);
-  PageScreenShown(display.mode == DisplayMode::Text ? kRows : 0);
+  // The text of the screen for a screen reader, with the row the program asks to be
+  // looked at; a prompt that waits for typing asks for the device's own keyboard.
+  const bool text = display.mode == DisplayMode::Text;
+  PageScreenShown(text, text && (display.cursorRests || display.cursorVisible) ? display.cursorRow : 0,
+                  text && display.cursorVisible);
 }
 
 std::optional<TermKey> PageTerminal::NextKey(double timeoutMs) {
