@@ -155,7 +155,7 @@ web-test: web build
 	@cd tests/web && npm ci --no-audit --no-fund --silent
 	@node $(WEB_BUILD_DIR)/vandorisema_web_tests.js --gtest_brief=1
 	@node tests/web/dose_table.mjs $(BUILD_DIR)/vandorisema $(WEB_BUILD_DIR)/vandorisema_node.js data
-	@node tests/web/page_test.mjs $(WEB_BUILD_DIR)/site .
+	@node tests/web/page_test.mjs $(WEB_BUILD_DIR)/site . $(BUILD_DIR)/vandorisema
 
 web-serve: web
 	@node tests/web/site_server.mjs $(WEB_BUILD_DIR)/site $(WEB_PORT)

@@ -4,19 +4,21 @@
 //
 //   node page_test.mjs SITE_DIR SOURCE_DIR [name...]
 
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync, spawn } from "node:child_process";
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { Launch } from "./chromium.mjs";
 import { Serve } from "./site_server.mjs";
 
-const [siteArg, sourceArg, ...only] = process.argv.slice(2);
-if (!siteArg || !sourceArg) {
-  console.error("usage: node page_test.mjs SITE_DIR SOURCE_DIR [test name...]");
+const [siteArg, sourceArg, nativeArg, ...only] = process.argv.slice(2);
+if (!siteArg || !sourceArg || !nativeArg) {
+  console.error("usage: node page_test.mjs SITE_DIR SOURCE_DIR NATIVE_PROGRAM [test name...]");
   process.exit(2);
 }
 const site = resolve(siteArg);
 const source = resolve(sourceArg);
+const native = resolve(nativeArg);
 
 const kWait = 10000;
 
@@ -406,6 +408,58 @@ const tests = {
     await page.tap('button[data-key="Enter"]');
     await Shows(page, kMarks.hours);
     await page.close();
+  },
+
+  // The page's pixels are the SDL window's: the age list in the native program's window
+  // (on a display of its own) against a screenshot of the page's canvas.
+  async ThePixelsAreTheWindows({ browser, address }) {
+    const work = mkdtempSync(join(tmpdir(), "vandorisema-window-"));
+    mkdirSync(join(work, "empty"));
+    copyFileSync(join(source, "data/baza.dat"), join(work, "baza.dat"));
+    const display = `:${100 + (process.pid % 400)}`;
+    const started = [];
+    const wait = (ms) => new Promise((done) => setTimeout(done, ms));
+    try {
+      started.push(spawn("Xvfb", [display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"], { stdio: "ignore" }));
+      await wait(500);
+      const env = { PATH: process.env.PATH, DISPLAY: display, SDL_AUDIODRIVER: "dummy", HOME: work, LANG: "C",
+                    XDG_DATA_HOME: join(work, "empty"), XDG_DATA_DIRS: join(work, "empty") };
+      const program = spawn(native, ["--window"], { cwd: work, env, stdio: "ignore" });
+      started.push(program);
+      const x = (tool, args, options = {}) => execFileSync(tool, args, { env, ...options });
+      let window = "";
+      for (const t = Date.now(); !window; await wait(100)) {
+        Check(Date.now() - t < kWait, "the window does not open");
+        try {
+          window = x("xdotool", ["search", "--pid", String(program.pid)]).toString().trim().split("\n").pop();
+        } catch {}
+      }
+      await wait(500);
+      x("xdotool", ["key", "--window", window, "space"]);
+      await wait(1000);
+      const shot = x("import", ["-window", window, "-depth", "8", "rgb:-"], { maxBuffer: 1 << 24 });
+      Check(shot.length === 640 * 400 * 3, `the window's picture has ${shot.length} bytes`);
+
+      const page = await Open(browser, address);
+      await Shows(page, kMarks.title);
+      await page.keyboard.press("Space");
+      await Shows(page, kMarks.ages);
+      const canvas = await page.$("#screen");
+      const box = await canvas.boundingBox();
+      const scale = Math.round(box.width / 640);
+      const png = await canvas.screenshot({ type: "png" });
+      const pixels = execFileSync("convert", ["png:-", "-depth", "8", "rgb:-"], { input: png, maxBuffer: 1 << 26 });
+      let differ = 0;
+      for (let y = 0; y < 400; ++y)
+        for (let xx = 0; xx < 640; ++xx)
+          for (let c = 0; c < 3; ++c)
+            if (pixels[((y * scale) * 640 * scale + xx * scale) * 3 + c] !== shot[(y * 640 + xx) * 3 + c]) ++differ;
+      Check(differ === 0, `${differ} colour values differ from the window's (the page at scale ${scale})`);
+      await page.close();
+    } finally {
+      for (const p of started.reverse()) p.kill();
+      rmSync(work, { recursive: true, force: true });
+    }
   },
 
   // An on-screen keyboard types into the hidden field; its characters reach the prompt.
