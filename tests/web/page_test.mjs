@@ -235,6 +235,31 @@ const tests = {
     await page.close();
   },
 
+  // The program's own files are no save target on the page either: the shipped norms and
+  // help (where the data places find them) are refused as a wrong answer, nothing written.
+  async TheProgramsOwnFilesAreNoSaveTarget({ browser, address }) {
+    const page = await Open(browser, address);
+    await ToResults(page);
+    const norms = await page.evaluate(() => Array.from(Module.FS.readFile("/usr/share/vandorisema/baza.dat")));
+    let first = true;
+    for (const name of ["/usr/share/vandorisema/baza.dat", "/usr/share/vandorisema/valthelp.dat"]) {
+      if (first) await SaveAs(page, name);
+      else {
+        await Type(page, name);
+        await page.keyboard.press("Enter");
+      }
+      first = false;
+      await Shows(page, "Неправильно!");
+      await Shows(page, "Попробуем ввести заново!");
+      await page.keyboard.press("Space");
+      await Shows(page, kMarks.fileName);
+    }
+    Check((await Downloads(page)).length === 0, "nothing was offered");
+    const after = await page.evaluate(() => Array.from(Module.FS.readFile("/usr/share/vandorisema/baza.dat")));
+    Check(JSON.stringify(after) === JSON.stringify(norms), "the shipped norms are untouched");
+    await page.close();
+  },
+
   // The browser's storage refusing the sheet (its quota used up) is a full disk.
   async AStorageErrorIsAFailedSave({ browser, address }) {
     const page = await Open(browser, address);
