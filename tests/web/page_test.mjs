@@ -391,6 +391,39 @@ const tests = {
     await page.close();
   },
 
+  // F1 and Alt+1 bring the help of the age list, and the browser keeps neither for itself
+  // (its own help, its find bar, its reload, its menu); F3 and F5 stay the program's too.
+  async FunctionKeysAreTheProgramsOwn({ browser, address }) {
+    const page = await Open(browser, address);
+    await Shows(page, kMarks.title);
+    await page.keyboard.press("Space");
+    await Shows(page, kMarks.ages);
+    const taken = () => page.evaluate(() => window.vandorisemaKeysLeft);
+    await page.evaluate(() => {
+      window.vandorisemaKeysLeft = [];
+      window.addEventListener("keydown", (e) => {
+        if (!e.defaultPrevented) window.vandorisemaKeysLeft.push(e.key);
+      });
+    });
+    for (const chord of [["F1"], ["Alt", "1"]]) {
+      for (const k of chord) await page.keyboard.down(k);
+      for (const k of [...chord].reverse()) await page.keyboard.up(k);
+      await Shows(page, "ВЫБОР ВОЗРАСТНОЙ ГРУППЫ");
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => {
+        for (let r = 1; r <= 25; ++r) if (Module.UTF8ToString(Module._vand_probe_row(r)).includes("ВЫБОР ВОЗРАСТНОЙ ГРУППЫ")) return false;
+        return true;
+      }, { timeout: kWait });
+    }
+    for (const key of ["F3", "F5", "F10"]) {
+      await page.keyboard.press(key);
+      await new Promise((done) => setTimeout(done, 100));
+    }
+    const left = (await taken()).filter((k) => k !== "Alt");
+    Check(left.length === 0, `the browser had ${JSON.stringify(left)}`);
+    await page.close();
+  },
+
   // The text region mirrors the screens for a screen reader, the row looked at marked, and
   // follows a move in a list.
   async TheTextRegionFollowsTheScreens({ browser, address }) {
