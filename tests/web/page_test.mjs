@@ -479,9 +479,16 @@ const tests = {
     const wait = (ms) => new Promise((done) => setTimeout(done, ms));
     try {
       started.push(spawn("Xvfb", [display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"], { stdio: "ignore" }));
-      await wait(500);
       const env = { PATH: process.env.PATH, DISPLAY: display, SDL_AUDIODRIVER: "dummy", HOME: work, LANG: "C",
                     XDG_DATA_HOME: join(work, "empty"), XDG_DATA_DIRS: join(work, "empty") };
+      for (const t = Date.now(); ; await wait(50)) {
+        try {
+          execFileSync("xdotool", ["getdisplaygeometry"], { env, stdio: "ignore" });
+          break;
+        } catch {
+          Check(Date.now() - t < kWait, "the display does not start");
+        }
+      }
       const program = spawn(native, ["--window"], { cwd: work, env, stdio: "ignore" });
       started.push(program);
       const x = (tool, args, options = {}) => execFileSync(tool, args, { env, ...options });
@@ -492,12 +499,6 @@ const tests = {
           window = x("xdotool", ["search", "--pid", String(program.pid)]).toString().trim().split("\n").pop();
         } catch {}
       }
-      await wait(500);
-      x("xdotool", ["key", "--window", window, "space"]);
-      await wait(1000);
-      const shot = x("import", ["-window", window, "-depth", "8", "rgb:-"], { maxBuffer: 1 << 24 });
-      Check(shot.length === 640 * 400 * 3, `the window's picture has ${shot.length} bytes`);
-
       const page = await Open(browser, address);
       await Shows(page, kMarks.title);
       await page.keyboard.press("Space");
@@ -507,11 +508,28 @@ const tests = {
       const scale = Math.round(box.width / 640);
       const png = await canvas.screenshot({ type: "png" });
       const pixels = execFileSync("convert", ["png:-", "-depth", "8", "rgb:-"], { input: png, maxBuffer: 1 << 26 });
-      let differ = 0;
-      for (let y = 0; y < 400; ++y)
-        for (let xx = 0; xx < 640; ++xx)
-          for (let c = 0; c < 3; ++c)
-            if (pixels[((y * scale) * 640 * scale + xx * scale) * 3 + c] !== shot[(y * 640 + xx) * 3 + c]) ++differ;
+      const differing = (shot) => {
+        let differ = 0;
+        for (let y = 0; y < 400; ++y)
+          for (let xx = 0; xx < 640; ++xx)
+            for (let c = 0; c < 3; ++c)
+              if (pixels[((y * scale) * 640 * scale + xx * scale) * 3 + c] !== shot[(y * 640 + xx) * 3 + c]) ++differ;
+        return differ;
+      };
+      // The window is looked at until it shows the age list too (a key it takes while it
+      // draws the title is kept for after).
+      let differ = -1;
+      let keyed = false;
+      for (const t = Date.now(); differ !== 0 && Date.now() - t < kWait; await wait(200)) {
+        if (!keyed) {
+          await wait(300);
+          x("xdotool", ["key", "--window", window, "space"]);
+          keyed = true;
+        }
+        const shot = x("import", ["-window", window, "-depth", "8", "rgb:-"], { maxBuffer: 1 << 24 });
+        Check(shot.length === 640 * 400 * 3, `the window's picture has ${shot.length} bytes`);
+        differ = differing(shot);
+      }
       Check(differ === 0, `${differ} colour values differ from the window's (the page at scale ${scale})`);
       await page.close();
     } finally {
