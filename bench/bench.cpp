@@ -282,7 +282,7 @@ double Percentile(std::vector<double> v, double p) {
 enum Figure {
   kFirstScreen, kTitleToList, kMove, kEnd, kHome, kPageDown, kQueued, kRepaint, kRepaintBack, kClosing,
   kRestMove, kRestEnd, kRestHome, kRestPageDown, kRestQueued,
-  kLatencyMedian, kLatencyP99, kSession,
+  kLatencyMedian, kLatencyP99, kMoveProcessorUs, kSession,
   kIdleMs, kSaverMs, kSaverPercent, kClosingMs, kSaverWakeups,
   kWindowIdleMs, kWindowIdleWakeups, kWindowSaverPercent, kWindowSaverWakeups,
   kPeakMb, kFigureCount
@@ -400,6 +400,7 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
 
   std::vector<double>& latencies = column.latencies;
   constexpr int kFloorMove = 10;  // an Up, once the moves before have settled the terminal's state
+  const double movesStart = ProcessorMs(pty.Pid());
   for (int i = 0; i < kTimedMoves; ++i) {
     const bool up = i % 2 == 0;  // from the second item: up, down, up, ...
     if (subject.ours && !gFloor && i == kFloorMove) {
@@ -411,6 +412,7 @@ void MeasureSubject(const Subject& subject, const std::filesystem::path& dir, Co
     if (gFloor && gFloor->up.empty() && i == kFloorMove) gFloor->up = pty.Transcript(), pty.ClearTranscript();
     if (gFloor && gFloor->down.empty() && i == kFloorMove + 1) gFloor->down = pty.Transcript();
   }
+  v[kMoveProcessorUs] = (ProcessorMs(pty.Pid()) - movesStart) * 1000.0 / kTimedMoves;
   v[kLatencyMedian] = Percentile(latencies, 0.5);
   v[kLatencyP99] = Percentile(latencies, 0.99);
   Press(pty, Key::Up, "Up");
@@ -561,11 +563,13 @@ void MeasureFloor(const std::filesystem::path& dir, Column& column) {
   if (SameCells(top, second)) HarnessError("the floor program's Up changed nothing", &pty);
   Press(pty, Key::Down, "Down");
   WaitQuiet(pty, "the floor's Down");
+  const double movesStart = ProcessorMs(pty.Pid());
   for (int i = 0; i < kTimedMoves; ++i) {
     const bool up = i % 2 == 0;
     column.latencies.push_back(MoveLatencyMs(pty, up ? Key::Up : Key::Down, up ? top : second));
     pty.WaitForQuiet(kMoveQuiet, kScreenTimeout);
   }
+  column.value[kMoveProcessorUs] = (ProcessorMs(pty.Pid()) - movesStart) * 1000.0 / kTimedMoves;
   column.value[kLatencyMedian] = Percentile(column.latencies, 0.5);
   column.value[kLatencyP99] = Percentile(column.latencies, 0.99);
   pty.Signal(SIGTERM);
@@ -664,6 +668,7 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
       {kLatencyMedian, "key to screen, median of all moves, ms", "%.3f", std::nullopt, false, "<= 1.1 floor",
        std::nullopt, std::nullopt, 0, 1.1},
       {kLatencyP99, "key to screen, p99 of all moves, ms", "%.3f", std::nullopt, true, "<= peers"},
+      {kMoveProcessorUs, "processor per list move, us", "%.1f", std::nullopt, false, ""},
       {kSession, "whole list session at 9600 baud, s", "%.2f", std::nullopt, true, "<= peers"},
       {kIdleMs, "processor over a 5 s key wait, ms", "%.2f", 0.5, false, "~0"},
       {kSaverMs, "processor in the saver over 5 s, ms", "%.1f", std::nullopt, false, ""},

@@ -4,6 +4,7 @@
 #include <term.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -513,9 +514,30 @@ void ScreenWriter::Repaint(std::string& out, const ShownScreen& screen, bool hom
   screenKnown_ = true;
 }
 
+bool ScreenWriter::RowShown(const ShownScreen& screen, int r) const {
+  static constexpr auto kAllValid = [] {
+    std::array<bool, kColumns> all{};
+    all.fill(true);
+    return all;
+  }();
+  const std::size_t at = static_cast<std::size_t>(r) * kColumns;
+  return std::memcmp(valid_.data() + at, kAllValid.data(), sizeof kAllValid) == 0 &&
+         std::memcmp(sent_.data() + at, screen.data() + at, kColumns * sizeof(ShownCell)) == 0;
+}
+
+int ScreenWriter::ChangedCells(const ShownScreen& screen) const {
+  int changed = 0;
+  for (int r = 0; r < kRows; ++r) {
+    if (RowShown(screen, r)) continue;
+    for (int i = r * kColumns; i < (r + 1) * kColumns; ++i) changed += !(valid_[i] && sent_[i] == screen[i]);
+  }
+  return changed;
+}
+
 std::vector<ScreenWriter::Run> ScreenWriter::FindRuns(const ShownScreen& screen) const {
   std::vector<Run> runs;
-  for (int r = 0; r < kRows; ++r)
+  for (int r = 0; r < kRows; ++r) {
+    if (RowShown(screen, r)) continue;
     for (int c = 0; c < kColumns;) {
       const int i = r * kColumns + c;
       if (valid_[i] && sent_[i] == screen[i]) {
@@ -543,6 +565,7 @@ std::vector<ScreenWriter::Run> ScreenWriter::FindRuns(const ShownScreen& screen)
       runs.push_back({r, c, end, colour});
       c = end + 1;
     }
+  }
   return runs;
 }
 
@@ -652,9 +675,7 @@ std::string ScreenWriter::Cells(const ShownScreen& screen, int termRows, int ter
     termRows_ = termRows, termColumns_ = termColumns;
     return Cleared(screen);
   }
-  int changed = 0;
-  for (int i = 0; i < kRows * kColumns; ++i) changed += !(valid_[i] && sent_[i] == screen[i]);
-  if (changed * 3 <= kRows * kColumns) return Incremental(screen);
+  if (ChangedCells(screen) * 3 <= kRows * kColumns) return Incremental(screen);
   // Most of the screen changes: clearing it first may be the cheaper way.
   ScreenWriter cleared = *this;
   std::string whole = cleared.Cleared(screen);
@@ -728,9 +749,8 @@ std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int te
   // left) at the first large update that costs less with them, setting included: every
   // 8 columns, or only those where the screen's text starts after a gap.
   if (tabAt_.empty() && !caps_.tbc.empty() && !caps_.hts.empty() && !caps_.cr.empty() && !caps_.ht.empty()) {
-    bool large = !screenKnown_ || termRows != termRows_ || termColumns != termColumns_;
-    for (int i = 0, changed = 0; i < kRows * kColumns && !large; ++i)
-      large = (changed += !(valid_[i] && sent_[i] == screen[i])) * 3 > kRows * kColumns;
+    const bool large = !screenKnown_ || termRows != termRows_ || termColumns != termColumns_ ||
+                       ChangedCells(screen) * 3 > kRows * kColumns;
     if (large) {
       ScreenWriter without = *this;
       std::string bestBytes = without.Cells(screen, termRows, termColumns);

@@ -51,8 +51,12 @@ struct ShownCell {
   char32_t ch = U' ';
   std::uint8_t fg = 7;  // DOS colour 0..15
   std::uint8_t bg = 0;  // DOS colour 0..7
+  // Always 0: the cell has no padding of unknown bytes, so that a row of cells compares
+  // as one block of memory.
+  std::uint16_t unused = 0;
   friend bool operator==(const ShownCell&, const ShownCell&) = default;
 };
+static_assert(sizeof(ShownCell) == 8);
 using ShownScreen = std::array<ShownCell, kRows * kColumns>;
 
 class ScreenWriter {
@@ -90,6 +94,11 @@ class ScreenWriter {
   std::size_t PenChangeCost(const SentColour& to) const;
   bool PenShows(const SentColour& look) const;
   std::vector<Run> FindRuns(const ShownScreen& screen) const;
+  // The terminal already shows row r of the screen: one comparison of memory, so that
+  // only the rows that changed are looked at cell by cell.
+  bool RowShown(const ShownScreen& screen, int r) const;
+  // How many cells the terminal does not show as the screen has them.
+  int ChangedCells(const ShownScreen& screen) const;
   void EmitRuns(std::string& out, const std::vector<Run>& runs, const ShownScreen& screen);
   // The runs of one colour; exactPen: in the colours themselves, never through reverse video.
   void WriteTurn(std::string& out, const std::vector<const Run*>& turn, const ShownScreen& screen, bool exactPen);

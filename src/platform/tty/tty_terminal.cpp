@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <utility>
 
@@ -20,6 +21,9 @@ struct TtyTerminal::State {
   TerminalSetup setup;
   ScreenWriter writer{setup.Caps(), PlanColours(setup.Caps().colours)};
   ShownScreen shown{};
+  // The text page `shown` was last made from, so that only its changed rows are made again.
+  TextPage shownText{};
+  bool shownTextKnown = false;
   DisplayState last{};
   bool havePresented = false;
   // The terminal's size, asked for again only after a resize or a resume.
@@ -62,12 +66,21 @@ void TtyTerminal::Present(const DisplayState& display) {
   } else {
     ShownScreen& shown = s_->shown;
     if (display.mode == DisplayMode::Text && display.text) {
-      for (int i = 0; i < kRows * kColumns; ++i) {
-        const Cell& cell = (*display.text)[i];
-        shown[i] = {Cp866ToUnicode(cell.ch), static_cast<std::uint8_t>(cell.fg & 15),
-                    static_cast<std::uint8_t>(cell.bg & 7)};
+      const TextPage& page = *display.text;
+      for (int r = 0; r < kRows; ++r) {
+        const std::size_t at = static_cast<std::size_t>(r) * kColumns;
+        if (s_->shownTextKnown && std::memcmp(page.data() + at, s_->shownText.data() + at, kColumns * sizeof(Cell)) == 0)
+          continue;
+        for (std::size_t i = at; i < at + kColumns; ++i) {
+          const Cell& cell = page[i];
+          shown[i] = {Cp866ToUnicode(cell.ch), static_cast<std::uint8_t>(cell.fg & 15),
+                      static_cast<std::uint8_t>(cell.bg & 7)};
+          s_->shownText[i] = cell;
+        }
       }
+      s_->shownTextKnown = true;
     } else if (display.graphics) {
+      s_->shownTextKnown = false;
       for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c) {
           const BrailleCell b = BrailleAt(*display.graphics, r, c);
