@@ -140,7 +140,7 @@ windows-test: windows build
 # tests/web/package-lock.json); `make web-serve` serves the site on 127.0.0.1 (WEB_PORT).
 WEB_BUILD_DIR ?= build-web
 WEB_PORT ?= 8080
-WEB_PACKAGES := emscripten nodejs chromium python3 g++ console-cyrillic nlohmann-json3-dev googletest
+WEB_PACKAGES := emscripten nodejs chromium python3 g++ console-cyrillic nlohmann-json3-dev googletest zlib1g-dev
 # Debian's emscripten runs its JavaScript tools with the packaged node modules.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 .PHONY: web web-test web-serve

@@ -61,7 +61,8 @@ add_library(vandorisema_core INTERFACE)
 target_link_libraries(vandorisema_core INTERFACE vand_core vand_web)
 
 set(VAND_PAGE_JS ${CMAKE_SOURCE_DIR}/src/platform/web/page.js)
-set(VAND_WEB_LINK -sASYNCIFY -sALLOW_MEMORY_GROWTH "-sEXPORTED_RUNTIME_METHODS=[UTF8ToString,FS]")
+set(VAND_WEB_LINK -sASYNCIFY -sALLOW_MEMORY_GROWTH "-sEXPORTED_RUNTIME_METHODS=[UTF8ToString,FS]" -sTEXTDECODER=2
+  "-sINCOMING_MODULE_JS_API=[preRun,arguments,print,printErr]")
 # The page: its script and the shipped norms and help, in the page's own file system where
 # the data places find installed data.
 add_executable(vandorisema ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
