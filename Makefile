@@ -140,6 +140,8 @@ windows-test: windows build
 # tests/web/package-lock.json); `make web-serve` serves the site on 127.0.0.1 (WEB_PORT).
 WEB_BUILD_DIR ?= build-web
 WEB_PORT ?= 8080
+# What it needs: emscripten, node and chromium, the host compiler, python3, the code-page
+# font, the JSON library, googletest's sources and zlib (for the host's tools and tests).
 WEB_PACKAGES := emscripten nodejs chromium python3 g++ console-cyrillic nlohmann-json3-dev googletest zlib1g-dev
 # Debian's emscripten runs its JavaScript tools with the packaged node modules.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
