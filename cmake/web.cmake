@@ -62,7 +62,10 @@ target_link_libraries(vandorisema_core INTERFACE vand_core vand_web)
 
 set(VAND_PAGE_JS ${CMAKE_SOURCE_DIR}/src/platform/web/page.js)
 set(VAND_WEB_LINK -sASYNCIFY -sALLOW_MEMORY_GROWTH "-sEXPORTED_RUNTIME_METHODS=[UTF8ToString,FS]" -sTEXTDECODER=2
-  "-sINCOMING_MODULE_JS_API=[preRun,arguments,print,printErr]")
+  "-sINCOMING_MODULE_JS_API=[preRun,arguments,print,printErr]"
+  # Code that never waits need not be able to pause: the JSON of --dose, the number
+  # conversions and C's printf and strtod.
+  "-sASYNCIFY_REMOVE=[\"nlohmann*\",\"*Json*\",\"*json*\",\"printf_core\",\"vfprintf\",\"fmt_fp\",\"strtox\",\"*NumberPicture*\",\"*decimal_fallback*\",\"__floatscan\",\"decfloat\"]")
 # The page: its script and the shipped norms and help, in the page's own file system where
 # the data places find installed data.
 add_executable(vandorisema ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
