@@ -56,6 +56,10 @@ async function Open(browser, address) {
   await page.setViewport({ width: 1280, height: 900 });
   const problems = [];
   page.on("pageerror", (e) => problems.push(String(e)));
+  // What the browser warns of: a refused resource, a broken manifest, the page's policy.
+  page.on("console", (m) => {
+    if (m.type() === "error" || m.type() === "warn") problems.push(`${m.type()}: ${m.text()}`);
+  });
   page.on("requestfailed", (r) => problems.push(`request failed: ${r.url()}`));
   // Nothing is ever asked of another origin.
   page.on("request", (r) => {

@@ -13,7 +13,7 @@ import { fileURLToPath } from "node:url";
 const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
                  ".wasm": "application/wasm", ".data": "application/octet-stream",
                  ".json": "application/manifest+json", ".webmanifest": "application/manifest+json",
-                 ".png": "image/png" };
+                 ".png": "image/png", ".svg": "image/svg+xml" };
 export function Serve(dir, port = 0) {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
