@@ -5,7 +5,7 @@
 //   node page_test.mjs SITE_DIR SOURCE_DIR [name...]
 
 import { execFileSync, spawn } from "node:child_process";
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { Launch } from "./chromium.mjs";
@@ -184,11 +184,23 @@ const tests = {
   // The sheet saved in the working folder and offered as a download, byte for byte the
   // Linux program's; after a reload the folder still holds it.
   async SaveDownloadsAndKeepsTheSheet({ browser, address }) {
+    const into = mkdtempSync(join(tmpdir(), "vandorisema-downloads-"));
+    const session = await browser.target().createCDPSession();
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: into });
     const page = await Open(browser, address);
     await ToResults(page);
     await SaveAs(page, "result.txt");
     await Shows(page, kMarks.ions);
     const expected = Array.from(Fixture("sheet_sodium.txt"));
+    // The browser's own download, in the folder it was told to put downloads in.
+    const downloaded = join(into, "result.txt");
+    for (const t = Date.now(); !existsSync(downloaded); await new Promise((done) => setTimeout(done, 50)))
+      Check(Date.now() - t < kWait, "the browser downloaded nothing");
+    await new Promise((done) => setTimeout(done, 200));
+    Check(readFileSync(downloaded).equals(Fixture("sheet_sodium.txt")), "the browser's download is not the Linux sheet");
+    await session.send("Browser.setDownloadBehavior", { behavior: "default" });
+    await session.detach();
+    rmSync(into, { recursive: true, force: true });
     const downloads = await Downloads(page);
     Check(downloads.length === 1 && downloads[0].name === "result.txt", `downloads: ${JSON.stringify(downloads.map((d) => d.name))}`);
     Check(JSON.stringify(downloads[0].bytes) === JSON.stringify(expected), "the download is the Linux sheet");
