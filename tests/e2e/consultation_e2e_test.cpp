@@ -2,7 +2,9 @@
 // saved sheet and out through Esc, looked at the way the doctor sees it.
 
 #include <gtest/gtest.h>
+#include <vterm.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -211,13 +213,19 @@ TEST_F(ConsultationE2e, TheTabStopsAreEveryEightColumnsAgainAtTheEnd) {
   Settle();
   ASSERT_NE(pty.Transcript().find("\033[3g"), std::string::npos) << "no tab stops set for the list";
   ASSERT_TRUE(EndsThroughTheClosingDrawing(pty, 5s));
-  std::string everyEight = "\r\033[3g";
-  for (int column = 8; column < 80; column += 8) everyEight += "\033[8C\033H";
-  everyEight += "\r";
-  const std::string& sent = pty.Transcript();
-  const std::size_t last = sent.rfind("\r\033[3g");
-  ASSERT_NE(last, std::string::npos);
-  EXPECT_EQ(sent.substr(last, everyEight.size()), everyEight);
+  // The whole session read again by a terminal of its own, whose tabs then show its stops.
+  VTerm* vt = vterm_new(25, 80);
+  vterm_set_utf8(vt, 1);
+  vterm_screen_reset(vterm_obtain_screen(vt), 1);
+  const std::string replay = pty.Transcript() + "\r";
+  vterm_input_write(vt, replay.data(), replay.size());
+  for (int stop = 8; stop < 80 + 8; stop += 8) {
+    vterm_input_write(vt, "\t", 1);
+    VTermPos at{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt), &at);
+    EXPECT_EQ(at.col, std::min(stop, 79));
+  }
+  vterm_free(vt);
 }
 
 TEST_F(ConsultationE2e, FromTheTitleToSavedSheetsAndOutThroughEsc) {

@@ -155,6 +155,25 @@ std::string TabStopBytes(const TermCaps& caps, int width) {
   return out + caps.cr;
 }
 
+std::string ScreenWriter::TabStopsBack(int width) const {
+  if (!tabStopsSet_) return {};
+  if (static_cast<int>(tabAt_.size()) != width || caps_.ht.empty()) return TabStopBytes(caps_, width);
+  // The writer's stops are all at multiples of 8: from one multiple to the next, a tab
+  // where the stop is there already, else a step and a stop set.
+  std::string out = caps_.cr, pending;
+  for (int column = 8; column < width; column += 8) {
+    if (tabAt_[static_cast<std::size_t>(column)]) {
+      pending += caps_.ht;
+      continue;
+    }
+    std::optional<std::string> step = Steps(8, true);
+    if (!caps_.hpa.empty()) Shortest(step, Expanded(Param::Hpa, column));
+    if (!step) return TabStopBytes(caps_, width);
+    out += std::exchange(pending, std::string()) + *step + caps_.hts;
+  }
+  return out.size() == caps_.cr.size() ? std::string() : out + caps_.cr;
+}
+
 ScreenWriter::ScreenWriter(TermCaps caps, ColourPlan plan)
     : caps_(std::move(caps)), plan_(plan) {
   if (caps_.tabStops > 0) {

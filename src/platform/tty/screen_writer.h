@@ -76,6 +76,11 @@ class ScreenWriter {
   void CursorHidden();
   // The writer has set the terminal's tab stops (every 8 columns) at some update.
   bool TabStopsSet() const { return tabStopsSet_; }
+  // The bytes that leave the tab stops every 8 columns across `width` again, as a reset of
+  // the terminal does, from and back to the start of the cursor's row: only the stops
+  // missing from the writer's own where it still knows them, else all of them afresh;
+  // empty where the writer never set any.
+  std::string TabStopsBack(int width) const;
 
  private:
   struct Pen {

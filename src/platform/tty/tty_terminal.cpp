@@ -42,7 +42,7 @@ TtyTerminal::~TtyTerminal() { Restore(); }
 void TtyTerminal::Restore() {
   // The tab stops the program set go back to every 8 columns across the width, as a
   // reset of the terminal leaves them.
-  if (s_->writer.TabStopsSet()) s_->setup.LeaveWith(TabStopBytes(s_->setup.Caps(), s_->columns));
+  if (s_->writer.TabStopsSet()) s_->setup.LeaveWith(s_->writer.TabStopsBack(s_->columns));
   s_->setup.Restore();
 }
 

@@ -204,5 +204,33 @@ INSTANTIATE_TEST_SUITE_P(Terminals, WriterRoundTrip,
                            return name + "_" + std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
                          });
 
+// Whatever stops the writer set, or another program set after it, its way out leaves the
+// tab stops every 8 columns, as a reset of the terminal does.
+TEST(WriterTabStops, TheWayOutLeavesThemEveryEightColumns) {
+  const TermCaps caps = test::CapsOf("xterm-256color");
+  ShownScreen columns;  // text every 16 columns on every row: the writer sets stops there only
+  columns.fill({U' ', 7, 0});
+  for (int i = 0; i < kRows * kColumns; i += 16) columns[static_cast<std::size_t>(i)].ch = U'|';
+  for (const bool forgotten : {false, true}) {
+    SCOPED_TRACE(forgotten ? "after another program's stops" : "the writer's own stops");
+    ScreenWriter writer(caps, PlanColours(caps.colours));
+    Emulator emulator(25, 80);
+    emulator.Feed(writer.Update(columns, 25, 80, false));
+    ASSERT_TRUE(writer.TabStopsSet());
+    if (forgotten) {
+      writer.Forget();
+      emulator.Feed("\033[3g\033[1;5H\033H");
+    } else {
+      // Only the missing stops are set.
+      EXPECT_LT(writer.TabStopsBack(80).size(), TabStopBytes(caps, 80).size());
+    }
+    emulator.Feed("\033[7;20H" + writer.TabStopsBack(80) + "\r");
+    for (int stop = 8; stop < 80 + 8; stop += 8) {
+      emulator.Feed("\t");
+      EXPECT_EQ(emulator.Cursor().col, std::min(stop, 79));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vand
