@@ -282,7 +282,7 @@ double Percentile(std::vector<double> v, double p) {
 enum Figure {
   kFirstScreen, kTitleToList, kMove, kEnd, kHome, kPageDown, kQueued, kRepaint, kRepaintBack, kClosing,
   kRestMove, kRestEnd, kRestHome, kRestPageDown, kRestQueued,
-  kLatencyMedian, kLatencyP99, kMoveProcessorUs, kSession,
+  kLatencyMedian, kLatencyP99, kMoveProcessorUs, kSession, kSessionToList, kSessionToPrompt,
   kIdleMs, kSaverMs, kSaverPercent, kClosingMs, kSaverWakeups,
   kWindowIdleMs, kWindowIdleWakeups, kWindowSaverPercent, kWindowSaverWakeups,
   kPeakMb, kFigureCount
@@ -328,11 +328,13 @@ std::optional<std::string> FindOnPath(const std::string& program) {
   return std::nullopt;
 }
 
-// The whole list session over a 9600-baud line: the start (and for the program its title
-// screen and the key that leaves it), 13 Downs, 13 Ups and Esc, each key once the screen
-// before has been sent. Each step takes the longer of its bytes over the line and the time
-// the program itself took to send them (the closing drawing is paced by the program).
-double SessionSeconds(const Subject& subject, const std::filesystem::path& dir) {
+// The whole list session over a 9600-baud line, as the user sees it: from the start to
+// the list (for the program its title screen and the key that leaves it), 13 Downs, 13
+// Ups, and from Esc to the shell prompt (for the program its closing drawing, the key
+// after it and its leaving bytes), each key once the screen before has been sent. Each
+// step takes the longer of its bytes over the line and the time the program itself took
+// to send them (the closing drawing is paced by the program).
+void MeasureSession(const Subject& subject, const std::filesystem::path& dir, Column& column) {
   PtySession pty;
   double seconds = 0;
   auto step = [&](const std::function<void()>& act, Ms quiet) {
@@ -357,12 +359,15 @@ double SessionSeconds(const Subject& subject, const std::filesystem::path& dir) 
       if (!pty.WaitForText(kAgeListTitle, kScreenTimeout)) HarnessError("no age list", &pty);
     }, kQuiet);
   }
+  column.value[kSessionToList] = seconds;
   for (int i = 0; i < 2 * kSessionMoves; ++i)
     step([&] { Press(pty, i < kSessionMoves ? Key::Down : Key::Up, "a move"); }, kSessionQuiet);
+  const double beforeEsc = seconds;
   step([&] { Press(pty, Key::Escape, "Esc"); }, kQuiet);
-  if (subject.ours) pty.Send(" ");  // the key after the closing drawing
+  if (subject.ours) step([&] { pty.Send(" "); }, kQuiet);  // the key after the closing drawing
+  column.value[kSessionToPrompt] = seconds - beforeEsc;
+  column.value[kSession] = seconds;
   if (!pty.WaitExit(5s)) pty.Signal(SIGKILL);
-  return seconds;
 }
 
 // Measures one program, and the limit for each of its changes of screen. Figures
@@ -670,6 +675,8 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
       {kLatencyP99, "key to screen, p99 of all moves, ms", "%.3f", std::nullopt, true, "<= peers"},
       {kMoveProcessorUs, "processor per list move, us", "%.1f", std::nullopt, false, ""},
       {kSession, "whole list session at 9600 baud, s", "%.2f", std::nullopt, true, "<= peers"},
+      {kSessionToList, "  of it from the start to the list", "%.2f", std::nullopt, false, ""},
+      {kSessionToPrompt, "  of it from Esc to the shell prompt", "%.2f", std::nullopt, false, ""},
       {kIdleMs, "processor over a 5 s key wait, ms", "%.2f", 0.5, false, "~0"},
       {kSaverMs, "processor in the saver over 5 s, ms", "%.1f", std::nullopt, false, ""},
       {kSaverPercent, "  the same, % of one core", "%.2f", 0.5, false, "<= 0.5"},
@@ -918,7 +925,7 @@ int Main(int argc, char** argv) {
         }
         MeasureSubject(subject, dir.Path(), column);
         if (subject.ours) MeasureWindow(dir.Path(), column);
-        if (round == 0) column.value[kSession] = SessionSeconds(subject, dir.Path());
+        if (round == 0) MeasureSession(subject, dir.Path(), column);
       } catch (const std::exception& e) {
         column.failure = std::string(e.what()).substr(0, std::string(e.what()).find('\n'));
         std::fprintf(stderr, "%s: %s\n", subject.name.c_str(), e.what());
