@@ -277,16 +277,23 @@ const tests = {
   },
 
   // The browser's storage refusing the sheet (its quota used up) is a full disk.
-  async AStorageErrorIsAFailedSave({ browser, address }) {
+  async AStorageErrorIsAFailedSave({ browser }) {
+    // An origin of its own, whose storage holds nothing yet: the browser counts its quota
+    // from there.
+    const server = await Serve(site);
+    const address = `http://127.0.0.1:${server.address().port}/`;
     const page = await Open(browser, address);
     await ToResults(page);
-    await page.evaluate(() => {
-      Module.vandPage.keepFiles = () => Promise.resolve("QuotaExceededError");
-    });
+    // The origin's quota made smaller than what it holds: IndexedDB refuses the next write.
+    const session = await page.createCDPSession();
+    await session.send("Storage.overrideQuotaForOrigin", { origin: new URL(address).origin, quotaSize: 1 });
     await SaveAs(page, "full.txt");
     await ExplainedAndKept(page, "Disk full (Диск заполнен)", "Нет достаточного места на диске");
     Check((await Downloads(page)).length === 0, "nothing was offered");
+    await session.send("Storage.overrideQuotaForOrigin", { origin: new URL(address).origin });
+    await session.detach();
     await page.close();
+    server.close();
   },
 
   // The print: the sheet on a page of its own, then the output step goes on as after a

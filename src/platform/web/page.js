@@ -130,10 +130,13 @@ if (typeof document === "undefined") {
         if (!page.kept) return Promise.resolve(null);
         return new Promise(function (resolve) {
           FS.syncfs(false, function (error) {
-            resolve(error ? String((error && error.name) || "Error") : null);
+            resolve(error ? page.storageFailure || "Error" : null);
           });
         });
       },
+      // The name of the storage's last failure ("QuotaExceededError" for a full one).
+      storageFailure: null,
+      reconciled: null,
 
       offerDownload: function (name, bytes) {
         page.downloads.push({ name: name, bytes: bytes });
@@ -265,6 +268,39 @@ if (typeof document === "undefined") {
         withoutStorage();
       } else {
         try {
+          // A write that the storage refuses as a whole (its quota used up) aborts its
+          // transaction, which the file system does not hear of: its wait (a file's sync, the
+          // keeping of the folder) would never end. The page hears of it and answers the wait.
+          var reconcile = IDBFS.reconcile;
+          IDBFS.reconcile = function (src, dst, callback) {
+            var answered = false;
+            page.storageFailure = null;
+            page.reconciled = function (error) {
+              if (answered) return;
+              answered = true;
+              page.reconciled = null;
+              if (error) page.storageFailure = String((error && error.name) || error);
+              callback(error);
+            };
+            return reconcile(src, dst, page.reconciled);
+          };
+          var openDatabase = IDBFS.getDB;
+          IDBFS.getDB = function (name, callback) {
+            openDatabase(name, function (error, db) {
+              if (db && !db.vandorisemaHeard) {
+                var transaction = db.transaction.bind(db);
+                db.transaction = function () {
+                  var t = transaction.apply(null, arguments);
+                  t.addEventListener("abort", function () {
+                    if (page.reconciled) page.reconciled(t.error || new DOMException("aborted", "AbortError"));
+                  });
+                  return t;
+                };
+                db.vandorisemaHeard = true;
+              }
+              callback(error, db);
+            });
+          };
           FS.mount(IDBFS, {}, home);
           page.kept = true;
           addRunDependency("vandorisema-files");

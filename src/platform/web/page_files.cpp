@@ -169,13 +169,15 @@ int FileSize(FileHandle& file, long long& size) {
   return 0;
 }
 
+// A file's sync in the working folder keeps the folder in the browser's storage, whose
+// failure is told by the storage's own reason.
 int SyncFile(FileHandle& file) {
   for (;;) {
     if (::fsync(file.Fd()) == 0) return 0;
     if (Interrupted(errno)) continue;
     // Devices cannot be synced; that is no failure of the write.
     if (errno == EINVAL || errno == EROFS) return 0;
-    return errno;
+    return page::StorageError(errno);
   }
 }
 

@@ -16,6 +16,10 @@ EM_ASYNC_JS(int, PageKeep, (int noSpace, int ioError), {
   return failure === "QuotaExceededError" ? noSpace : ioError;
 });
 
+EM_JS(int, PageStorageFull, (), {
+  return Module.vandPage && Module.vandPage.storageFailure === "QuotaExceededError" ? 1 : 0;
+});
+
 EM_JS(void, PageOffer, (const char* name, const char* bytes, int size), {
   if (Module.vandPage) Module.vandPage.offerDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
 });
@@ -23,6 +27,8 @@ EM_JS(void, PageOffer, (const char* name, const char* bytes, int size), {
 }  // namespace
 
 int KeepFiles() { return PageKeep(ENOSPC, EIO); }
+
+int StorageError(int err) { return err == EIO && PageStorageFull() ? ENOSPC : err; }
 
 void OfferDownload(const std::string& path, std::string_view bytes) {
   const std::size_t slash = path.find_last_of('/');

@@ -13,6 +13,10 @@ namespace vand::page {
 // the browser keeps nothing (no IndexedDB, or no page): the download is then the copy.
 int KeepFiles();
 
+// The error of a file's sync that the storage refused: ENOSPC where its quota is used up,
+// else `err` as it is.
+int StorageError(int err);
+
 // Offers bytes as a download under a file name (its last part); nothing without a page.
 void OfferDownload(const std::string& path, std::string_view bytes);
 
