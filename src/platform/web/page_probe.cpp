@@ -10,7 +10,7 @@ namespace vand::probe {
 
 namespace {
 
-struct Shown {
+struct ShownScreen {
   bool any = false;
   DisplayMode mode = DisplayMode::Text;
   TextPage page{};
@@ -18,7 +18,7 @@ struct Shown {
   bool cursorVisible = false;
   int presents = 0;
 };
-Shown gShown;
+ShownScreen gShown;
 std::string gRow;
 
 }  // namespace
