@@ -1,8 +1,6 @@
-#include "platform/data_lookup.h"
 #include "platform/data_places.h"
 
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/shared/environment.h"
@@ -23,16 +21,5 @@ std::optional<std::string> OwnExecutable() {
 DataEnvironment ReadDataEnvironment() {
   return {EnvironmentValue("XDG_DATA_HOME"), EnvironmentValue("XDG_DATA_DIRS"), EnvironmentValue("HOME"), OwnExecutable()};
 }
-
-std::string DataFiles::PathOf(std::string_view name) const {
-  const std::vector<std::string> candidates = DataFileCandidates(name, directories);
-  struct stat st{};
-  if (::lstat(candidates.front().c_str(), &st) == 0) return candidates.front();
-  for (std::size_t i = 1; i < candidates.size(); ++i)
-    if (::stat(candidates[i].c_str(), &st) == 0 && S_ISREG(st.st_mode)) return candidates[i];
-  return candidates.front();
-}
-
-DataFiles SystemDataFiles() { return {DataDirectories(ReadDataEnvironment())}; }
 
 }  // namespace vand
