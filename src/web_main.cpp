@@ -22,7 +22,6 @@
 #include "platform/web/page_printer.h"
 #include "platform/web/page_terminal.h"
 #include "text/cp866.h"
-#include "text/filled_in.h"
 
 namespace {
 
@@ -69,20 +68,13 @@ int main(int argc, char** argv) {
   vand::PageClock clock;
   vand::PagePrinter printer;
   vand::SetUpMessages();
-  const auto writeErr = [](std::string_view text) { return WriteWhole(2, vand::ForPerson(text)); };
   const vand::Machine machine{
       .clock = clock,
       .printer = printer,
       .writeOut = [](std::string_view text) { return WriteWhole(1, vand::ForPerson(text)); },
-      .writeErr = writeErr,
+      .writeErr = [](std::string_view text) { return WriteWhole(2, vand::ForPerson(text)); },
       // The page's canvas is the one screen.
       .openScreen = [](bool) -> std::unique_ptr<vand::Terminal> { return std::make_unique<vand::PageTerminal>(); },
-      .cannotStart =
-          [writeErr](const vand::ScreenUnavailable& failure) {
-            writeErr("vandorisema: " + vand::FilledIn(vand::Translated(failure.message.c_str()), {failure.detail}) +
-                     "\n");
-            return vand::kFailureStatus;
-          },
   };
   return vand::RunCommandLine(arguments, machine).status;
 }

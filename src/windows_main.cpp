@@ -17,7 +17,6 @@
 #include "platform/windows/sheets_folder.h"
 #include "platform/windows/spooler_printer.h"
 #include "platform/windows/utf8_streams.h"
-#include "text/filled_in.h"
 
 int wmain(int argc, wchar_t** argv) {
   const std::vector<std::string> utf8 = vand::win::Utf8Arguments(argc, argv);
@@ -25,24 +24,17 @@ int wmain(int argc, wchar_t** argv) {
   vand::SystemClock clock;
   vand::SpoolerPrinter printer;
   vand::SetUpMessages();
-  const auto writeErr = [](std::string_view text) { return vand::win::WriteForPerson(text, stderr); };
   const vand::Machine machine{
       .clock = clock,
       .printer = printer,
       .writeOut = [](std::string_view text) { return vand::win::WriteForPerson(text, stdout); },
-      .writeErr = writeErr,
+      .writeErr = [](std::string_view text) { return vand::win::WriteForPerson(text, stderr); },
       // The console is the one screen; there is no window to ask for. A session started
       // from the Start menu works in the user's folder of sheets.
       .openScreen = [](bool) -> std::unique_ptr<vand::Terminal> {
         vand::win::EnterSheetsFolderWhenAsked();
         return std::make_unique<vand::ConsoleTerminal>();
       },
-      .cannotStart =
-          [writeErr](const vand::ScreenUnavailable& failure) {
-            writeErr("vandorisema: " + vand::FilledIn(vand::Translated(failure.message.c_str()), {failure.detail}) +
-                     "\n");
-            return vand::kFailureStatus;
-          },
   };
   return vand::RunCommandLine(arguments, machine).status;
 }

@@ -62,7 +62,9 @@ ProgramExit RunCommandLine(const std::vector<std::string_view>& arguments, const
   } catch (const StopRequested& closed) {
     exit = {kFailureStatus, closed.signal};
   } catch (const ScreenUnavailable& e) {
-    return {machine.cannotStart(e), 0};
+    if (machine.cannotStart) return {machine.cannotStart(e), 0};
+    machine.writeErr(ForPerson("vandorisema: " + FilledIn(Translated(e.message.c_str()), {e.detail}) + "\n"));
+    return {kFailureStatus, 0};
   } catch (const std::exception& e) {
     machine.writeErr(
         ForPerson("vandorisema: " + FilledIn(Translated("stopped by an unexpected failure: {1}"), {e.what()}) + "\n"));

@@ -26,8 +26,9 @@ struct Machine {
   // The screen to run on: the window when it is asked for and can be had, else the
   // machine's own. Throws ScreenUnavailable when there is none.
   std::function<std::unique_ptr<Terminal>(bool windowAsked)> openScreen;
-  // Tells that no screen could be opened; returns the exit status.
-  std::function<int(const ScreenUnavailable&)> cannotStart;
+  // Tells that no screen could be opened; returns the exit status. Where the machine gives
+  // none, the reason goes to the error stream and the status is a failure's.
+  std::function<int(const ScreenUnavailable&)> cannotStart = {};
 };
 
 struct ProgramExit {

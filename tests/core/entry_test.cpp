@@ -21,7 +21,7 @@ namespace {
 
 struct EntryTest : ::testing::Test {
   ProgramExit Run(const std::vector<std::string_view>& arguments) {
-    const Machine machine{
+    Machine machine{
         .clock = clock,
         .printer = printer,
         .writeOut =
@@ -36,17 +36,18 @@ struct EntryTest : ::testing::Test {
               screenFails();
               return nullptr;
             },
-        .cannotStart =
-            [this](const ScreenUnavailable& failure) {
-              cannotStart.push_back(failure.what());
-              return 7;
-            },
     };
+    if (machineTells)
+      machine.cannotStart = [this](const ScreenUnavailable& failure) {
+        cannotStart.push_back(failure.what());
+        return 7;
+      };
     return RunCommandLine(arguments, machine);
   }
   test::VirtualClock clock;
   test::FakePrinter printer;
   bool fullDisk = false;
+  bool machineTells = true;  // the machine has a way of its own to tell that it has no screen
   std::function<void()> screenFails;
   std::string out, err;
   std::vector<bool> screensAsked;
@@ -92,6 +93,13 @@ TEST_F(EntryTest, ASessionThatCannotRunEndsWithItsReason) {
         << c.what;
   }
   EXPECT_EQ(out, "");
+}
+
+TEST_F(EntryTest, AMachineWithNoWordOfItsOwnHasTheReasonOnTheErrorStream) {
+  machineTells = false;
+  screenFails = [] { throw ScreenUnavailable("no display ({1})", ":0"); };
+  EXPECT_EQ(Run({}).status, kFailureStatus);
+  EXPECT_EQ(err, "vandorisema: no display (:0)\n");
 }
 
 }  // namespace
