@@ -349,6 +349,21 @@ void MeasureSession(const Subject& subject, const std::filesystem::path& dir, Co
     const double sent = std::chrono::duration<double>(last - start).count();
     seconds += std::max(static_cast<double>(pty.BytesReceived()) / kLineBytesPerSecond, sent);
   };
+  // The last step ends at the shell prompt, when the program has ended: its leaving bytes
+  // and whatever it waits for first (a peer's wait to tell Esc from a longer key) count.
+  auto stepToPrompt = [&](const std::function<void()>& act) {
+    pty.ResetBytesReceived();
+    const auto start = SteadyClock::now();
+    act();
+    while (pty.IsRunning()) {
+      if (pty.Pump(5ms) == 0) std::this_thread::sleep_for(1ms);
+      if (SteadyClock::now() - start > kScreenTimeout) HarnessError("the program did not end", &pty);
+    }
+    const double took = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    while (pty.Pump() > 0) {
+    }
+    seconds += std::max(static_cast<double>(pty.BytesReceived()) / kLineBytesPerSecond, took);
+  };
   step([&] {
     pty.Start(subject.argv, dir, 25, 80, subject.env);
     if (!pty.WaitFor(subject.firstScreenDone, kScreenTimeout)) HarnessError("no first screen", &pty);
@@ -363,11 +378,14 @@ void MeasureSession(const Subject& subject, const std::filesystem::path& dir, Co
   for (int i = 0; i < 2 * kSessionMoves; ++i)
     step([&] { Press(pty, i < kSessionMoves ? Key::Down : Key::Up, "a move"); }, kSessionQuiet);
   const double beforeEsc = seconds;
-  step([&] { Press(pty, Key::Escape, "Esc"); }, kQuiet);
-  if (subject.ours) step([&] { pty.Send(" "); }, kQuiet);  // the key after the closing drawing
+  if (subject.ours) {
+    step([&] { Press(pty, Key::Escape, "Esc"); }, kQuiet);  // the closing drawing, then it waits
+    stepToPrompt([&] { pty.Send(" "); });                     // for the key that ends the program
+  } else {
+    stepToPrompt([&] { Press(pty, Key::Escape, "Esc"); });
+  }
   column.value[kSessionToPrompt] = seconds - beforeEsc;
   column.value[kSession] = seconds;
-  if (!pty.WaitExit(5s)) pty.Signal(SIGKILL);
 }
 
 // Measures one program, and the limit for each of its changes of screen. Figures
@@ -766,7 +784,8 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
   std::printf("\nThe program's figures are in its first column, compared with targets and peers as\n"
               "printed; against a peer or another figure \"NO\" only where the rounds do not overlap,\n"
               "\"~\" where the figure is higher but within the rounds' spread. The session at 9600 baud\n"
-              "counts each step at the longer of its bytes over the line and the time it took. The floor\n"
+              "counts each step at the longer of its bytes over the line and the time it took, and ends\n"
+              "at the shell prompt, once the program has ended. The floor\n"
               "program sends the program's own bytes for a move, recorded beforehand, and does nothing else.\n"
               "The limit is the least found for the program's own change of screen\n"
               "(bench/terminal_limit.cpp), proven on a terminal emulator.\n"
