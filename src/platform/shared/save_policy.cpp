@@ -258,4 +258,13 @@ bool ReachesAnyOf(const std::string& path, std::span<const std::string> files) {
   return ReachesAny(MachineSaveFiles(), path, files);
 }
 
+int ReadFromStart(FileHandle& file, long long size, std::string& bytes) {
+  bytes.assign(static_cast<std::size_t>(size), '\0');
+  int err = 0;
+  const long got = ReadAt(file, 0, bytes.data(), bytes.size(), err);
+  if (got < 0) return err;
+  bytes.resize(static_cast<std::size_t>(got));
+  return 0;
+}
+
 }  // namespace vand::sys

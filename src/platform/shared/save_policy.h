@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace vand::sys {
 
 // Which file a name stands for, comparable between names: the file itself where it
@@ -101,5 +103,9 @@ bool ReachesAny(SaveMachine& machine, const std::string& path, std::span<const s
 // the program's temporaries at all (with the process that made it).
 std::string TemporaryName(std::string_view name, long long pid, int attempt, std::size_t longest);
 bool IsTemporaryName(std::string_view name, long long& pid);
+
+// A file's bytes from its start, `size` of them at the most, read with the machine's ReadAt:
+// what a file written in place reads before it is written over.
+int ReadFromStart(FileHandle& file, long long size, std::string& bytes);
 
 }  // namespace vand::sys

@@ -194,15 +194,6 @@ FileIdentity IdentityOf(const struct stat& st, std::string name) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), std::move(name)};
 }
 
-int ReadFromStart(FileHandle& file, long long size, std::string& bytes) {
-  bytes.assign(static_cast<std::size_t>(size), '\0');
-  int err = 0;
-  const long got = ReadAt(file, 0, bytes.data(), bytes.size(), err);
-  if (got < 0) return err;
-  bytes.resize(static_cast<std::size_t>(got));
-  return 0;
-}
-
 int UnixInPlace::Identity(FileIdentity& id) {
   struct stat st{};
   if (::fstat(file_.Fd(), &st) != 0) return errno;

@@ -26,8 +26,6 @@ int OpenChecked(int dirFd, const std::string& path, int flags, mode_t mode, int&
 int FollowLinks(const std::string& path, std::string& target);
 int PWriteAll(int fd, std::string_view bytes);
 FileIdentity IdentityOf(const struct stat& st, std::string name = {});
-// A file's bytes from its start, `size` of them at the most.
-int ReadFromStart(FileHandle& file, long long size, std::string& bytes);
 
 // The machine's error for a sync the file system refused with `err`.
 int SyncRefused(int err);

@@ -206,14 +206,7 @@ class WinInPlace final : public InPlaceFile {
     return 0;
   }
   int Size(long long& size) override { return FileSize(file_, size); }
-  int ReadAll(std::string& bytes, long long size) override {
-    bytes.assign(static_cast<std::size_t>(size), '\0');
-    int err = 0;
-    const long got = ReadAt(file_, 0, bytes.data(), bytes.size(), err);
-    if (got < 0) return err;
-    bytes.resize(static_cast<std::size_t>(got));
-    return 0;
-  }
+  int ReadAll(std::string& bytes, long long size) override { return ReadFromStart(file_, size, bytes); }
   int Reserve(long long size) override {
     long long now = 0;
     if (const int err = FileSize(file_, now)) return err;
