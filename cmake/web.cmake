@@ -30,7 +30,6 @@ target_include_directories(vand_core SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/json-incl
 
 # Tools of the build machine, built with its own compiler: the glyph table from the packaged
 # font, and the Russian catalogue as a table (a page has no gettext).
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(VAND_HOST_CXX NAMES g++ c++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 set(VAND_WINDOW_FONT "/usr/share/console-cyrillic/Alt-ibm-8x16.psf" CACHE FILEPATH
     "8 x 16 PSF1 console font in code page 866 order, the glyphs of the window")
@@ -45,16 +44,8 @@ add_custom_command(
   COMMENT "Generating the window's glyph table from ${VAND_WINDOW_FONT}"
   VERBATIM)
 target_sources(vand_picture PRIVATE ${VAND_WINDOW_FONT_SOURCE})
-set(VAND_WEB_MESSAGES ${CMAKE_BINARY_DIR}/messages/ru_messages.inc)
-add_custom_command(
-  OUTPUT ${VAND_WEB_MESSAGES}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/messages
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/po_table.py ${CMAKE_SOURCE_DIR}/po/ru.po ${VAND_WEB_MESSAGES}
-  DEPENDS ${CMAKE_SOURCE_DIR}/po/ru.po ${CMAKE_SOURCE_DIR}/tools/po_table.py
-  COMMENT "The Russian catalogue, compiled in"
-  VERBATIM)
-target_sources(vand_web PRIVATE ${VAND_WEB_MESSAGES})
-target_include_directories(vand_web PRIVATE ${CMAKE_BINARY_DIR}/messages)
+include(${CMAKE_SOURCE_DIR}/cmake/compiled_catalogue.cmake)
+vand_compiled_catalogue(web)
 
 get_property(VAND_ROOM_LIBRARIES GLOBAL PROPERTY VAND_ROOM_LIBRARIES)
 add_library(vandorisema_core INTERFACE)

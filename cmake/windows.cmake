@@ -26,19 +26,9 @@ endforeach()
 # The whole program below the entry point, for the executable and the tests.
 add_library(vandorisema_core INTERFACE)
 target_link_libraries(vandorisema_core INTERFACE vand_core vand_windows)
-# No gettext on Windows: the Russian catalogue is compiled into the program, as a table made
-# from the same po/ru.po.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(VAND_WIN_MESSAGES ${CMAKE_BINARY_DIR}/messages/ru_messages.inc)
-add_custom_command(
-  OUTPUT ${VAND_WIN_MESSAGES}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/messages
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/po_table.py ${CMAKE_SOURCE_DIR}/po/ru.po ${VAND_WIN_MESSAGES}
-  DEPENDS ${CMAKE_SOURCE_DIR}/po/ru.po ${CMAKE_SOURCE_DIR}/tools/po_table.py
-  COMMENT "The Russian catalogue, compiled in"
-  VERBATIM)
-target_sources(vand_windows PRIVATE ${VAND_WIN_MESSAGES})
-target_include_directories(vand_windows PRIVATE ${CMAKE_BINARY_DIR}/messages)
+# No gettext on Windows: the Russian catalogue is compiled in.
+include(${CMAKE_SOURCE_DIR}/cmake/compiled_catalogue.cmake)
+vand_compiled_catalogue(windows)
 
 # The icon is drawn by the project's own tool (tools/make_ico.cpp), built for the build
 # machine with its compiler and zlib, from the points of the closing figure.
