@@ -26,6 +26,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A program run without a terminal in `folder` by the shell, as a user's script runs it:
+// `variables` set before it, the wine prefix of the tests, `tail` its arguments and
+// redirections. Its exit status, or -1 when it did not exit.
+int RunInShell(const std::filesystem::path& folder, const std::string& variables, const std::string& program,
+               const std::string& tail) {
+  const std::string command = "cd '" + folder.string() + "' && " + variables + " WINEPREFIX='" VAND_WINEPREFIX
+                              "' WINEDEBUG=-all " + program + " " + tail;
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 struct WineE2e : ::testing::Test {
   void SetUp() override {
     if (!std::filesystem::exists(VAND_WINE)) GTEST_SKIP() << "wine64 is not installed (" << VAND_WINE << ")";
@@ -101,11 +112,7 @@ TEST_F(WineE2e, PrintingWithoutAPrinterIsExplainedAndTheResultsAreKept) {
 }
 
 TEST_F(WineE2e, OutputToAFileIsRefusedWithAMessageAndAFailingExit) {
-  const std::string command = "cd '" + dir.Path().string() + "' && WINEPREFIX='" VAND_WINEPREFIX
-                              "' WINEDEBUG=-all '" VAND_WINE "' '" VAND_WINDOWS_EXE "' >out.txt 2>err.txt </dev/null";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(RunInShell(dir.Path(), "", "'" VAND_WINE "' '" VAND_WINDOWS_EXE "'", ">out.txt 2>err.txt </dev/null"), 1);
   EXPECT_NE(dir.Read("err.txt").find("the output is not a console"), std::string::npos) << dir.Read("err.txt");
   EXPECT_EQ(dir.Read("out.txt"), "");
 }
@@ -124,10 +131,8 @@ TEST_F(WineE2e, TheConsolesOldScreenComesBackUntouched) {
 // --dose answers without a console, as the Linux program does, with the line ends of Windows.
 TEST_F(WineE2e, DoseOnTheCommandLineAnswersAsOnLinux) {
   const auto run = [&](const std::string& program, const std::string& out) {
-    const std::string command = "cd '" + dir.Path().string() + "' && WINEPREFIX='" VAND_WINEPREFIX
-                                "' WINEDEBUG=-all " + program + " --dose 14 70 1 K 3,0 >" + out + " 2>err.txt </dev/null";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    EXPECT_EQ(RunInShell(dir.Path(), "", program, "--dose 14 70 1 K 3,0 >" + out + " 2>err.txt </dev/null"), 0)
+        << program;
   };
   run("'" VAND_WINE "' '" VAND_WINDOWS_EXE "'", "windows.txt");
   run("'" VAND_BINARY "'", "linux.txt");
@@ -144,12 +149,10 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 // in the message, as on Linux.
 TEST_F(WineE2e, ArgumentsAreReadAsTypedAndRefusedAsOnLinux) {
   const auto run = [&](const std::string& program, const std::string& arguments) {
-    const std::string command = "cd '" + dir.Path().string() + "' && LC_ALL=C.UTF-8 WINEPREFIX='" VAND_WINEPREFIX
-                                "' WINEDEBUG=-all " + program + " " + arguments + " >out.txt 2>err.txt </dev/null";
-    const int status = std::system(command.c_str());
+    const int status = RunInShell(dir.Path(), "LC_ALL=C.UTF-8", program, arguments + " >out.txt 2>err.txt </dev/null");
     std::string err = dir.Read("err.txt");
     std::erase(err, '\r');
-    return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+    return std::pair{status, err};
   };
   for (const char* arguments : {"－－ｈｅｌｐ", "--dose １３ ７０ ２４ Ｎａ １１０ --json", "--вздор",
                                 "--dose 13 70 24 Калий"}) {
@@ -200,10 +203,8 @@ TEST_F(WineE2e, ACyrillicNameTypedIsSavedUnderTheSameLetters) {
 // spell, started from another such folder, finds the norms beside itself.
 TEST_F(WineE2e, TheProgramInAFolderOutsideTheCodePageFindsItsData) {
   const auto dose = [](const std::string& program, const std::filesystem::path& from) {
-    const std::string command = "cd '" + from.string() + "' && WINEPREFIX='" VAND_WINEPREFIX "' WINEDEBUG=-all " +
-                                program + " --dose 14 70 1 K 3,0 >out.txt 2>err.txt </dev/null";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << ReadFile(from / "err.txt");
+    EXPECT_EQ(RunInShell(from, "", program, "--dose 14 70 1 K 3,0 >out.txt 2>err.txt </dev/null"), 0)
+        << program << "\n" << ReadFile(from / "err.txt");
     std::string out = ReadFile(from / "out.txt");
     std::erase(out, '\r');
     return out;
@@ -228,11 +229,10 @@ TEST_F(WineE2e, MessagesInTheLanguageTheLinuxProgramChooses) {
                                 "LC_ALL=C.UTF-8 LANG=ru_RU.UTF-8"}) {
     SCOPED_TRACE(variables);
     const auto run = [&](const std::string& program, const std::string& out) {
-      const std::string command = "cd '" + dir.Path().string() + "' && env -u LANGUAGE -u LC_ALL -u LC_MESSAGES " +
-                                  variables + " WINEPREFIX='" VAND_WINEPREFIX "' WINEDEBUG=-all " + program +
-                                  " --dose 14 70 1 Cl >/dev/null 2>" + out + " </dev/null";
-      const int status = std::system(command.c_str());
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command;
+      EXPECT_EQ(RunInShell(dir.Path(), std::string("env -u LANGUAGE -u LC_ALL -u LC_MESSAGES ") + variables, program,
+                           "--dose 14 70 1 Cl >/dev/null 2>" + out + " </dev/null"),
+                2)
+          << program;
     };
     run("'" VAND_WINE "' '" VAND_WINDOWS_EXE "'", "windows.txt");
     run("'" VAND_BINARY "'", "linux.txt");
