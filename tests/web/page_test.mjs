@@ -87,10 +87,15 @@ const kMarks = {
   fileName: "Введите название файла?",
 };
 
-async function ToResults(page) {
+// From the title to the age list, as a doctor starts a consultation.
+async function ToAgeList(page) {
   await Shows(page, kMarks.title);
   await page.keyboard.press("Space");
   await Shows(page, kMarks.ages);
+}
+
+async function ToResults(page) {
+  await ToAgeList(page);
   await page.keyboard.press("End");
   await page.keyboard.press("Enter");
   await Shows(page, kMarks.mass);
@@ -215,9 +220,7 @@ const tests = {
   // UTF-8 in the folder and on the download, the concentration read with its comma.
   async RussianLettersAndTheDecimalComma({ browser, address }) {
     const page = await Open(browser, address);
-    await Shows(page, kMarks.title);
-    await page.keyboard.press("Space");
-    await Shows(page, kMarks.ages);
+    await ToAgeList(page);
     await page.keyboard.press("End");
     await page.keyboard.press("Enter");
     await Shows(page, kMarks.mass);
@@ -317,9 +320,7 @@ const tests = {
   // a key ends the program.
   async TheClosingDrawing({ browser, address }) {
     const page = await Open(browser, address);
-    await Shows(page, kMarks.title);
-    await page.keyboard.press("Space");
-    await Shows(page, kMarks.ages);
+    await ToAgeList(page);
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => Module._vand_probe_mode() === 2, { timeout: kWait });
     // A key during the drawing cuts it short; the next one after it ends the program.
@@ -408,9 +409,7 @@ const tests = {
     server.closeAllConnections();
     await new Promise((done) => server.close(done));
     await page.reload();
-    await Shows(page, kMarks.title);
-    await page.keyboard.press("Space");
-    await Shows(page, kMarks.ages);
+    await ToAgeList(page);
     await page.close();
   },
 
@@ -418,9 +417,7 @@ const tests = {
   // (its own help, its find bar, its reload, its menu); F3 and F5 stay the program's too.
   async FunctionKeysAreTheProgramsOwn({ browser, address }) {
     const page = await Open(browser, address);
-    await Shows(page, kMarks.title);
-    await page.keyboard.press("Space");
-    await Shows(page, kMarks.ages);
+    await ToAgeList(page);
     const taken = () => page.evaluate(() => window.vandorisemaKeysLeft);
     await page.evaluate(() => {
       window.vandorisemaKeysLeft = [];
@@ -523,9 +520,7 @@ const tests = {
         } catch {}
       }
       const page = await Open(browser, address);
-      await Shows(page, kMarks.title);
-      await page.keyboard.press("Space");
-      await Shows(page, kMarks.ages);
+      await ToAgeList(page);
       const canvas = await page.$("#screen");
       const box = await canvas.boundingBox();
       const scale = Math.round(box.width / 640);
@@ -564,9 +559,7 @@ const tests = {
   // An on-screen keyboard types into the hidden field; its characters reach the prompt.
   async AnOnScreenKeyboardTypes({ browser, address }) {
     const page = await Open(browser, address);
-    await Shows(page, kMarks.title);
-    await page.keyboard.press("Space");
-    await Shows(page, kMarks.ages);
+    await ToAgeList(page);
     await page.keyboard.press("Enter");
     await Shows(page, kMarks.mass);
     await page.focus("#typing");
