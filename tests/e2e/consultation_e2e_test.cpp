@@ -206,12 +206,12 @@ TEST_F(ConsultationE2e, TheCursorRestsOnWhatTheScreenAsksAbout) {
   }
 }
 
-// The program sets the terminal's tab stops for its own screens, and on the way out
-// leaves them every 8 columns across the width, as a reset of the terminal does.
-TEST_F(ConsultationE2e, TheTabStopsAreEveryEightColumnsAgainAtTheEnd) {
+// Whatever tab stops the program set for its screens (their putting back counted, the
+// screens of a session pay for none), the way out leaves them every 8 columns across the
+// width, as a reset of the terminal does.
+TEST_F(ConsultationE2e, TheTabStopsAreEveryEightColumnsAtTheEnd) {
   ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::AgeList));
   Settle();
-  ASSERT_NE(pty.Transcript().find("\033[3g"), std::string::npos) << "no tab stops set for the list";
   ASSERT_TRUE(EndsThroughTheClosingDrawing(pty, 5s));
   // The whole session read again by a terminal of its own, whose tabs then show its stops.
   VTerm* vt = vterm_new(25, 80);
@@ -226,6 +226,35 @@ TEST_F(ConsultationE2e, TheTabStopsAreEveryEightColumnsAgainAtTheEnd) {
     EXPECT_EQ(at.col, std::min(stop, 79));
   }
   vterm_free(vt);
+}
+
+// Over a slow line (a modem at 9600 baud) the closing drawing is sent as its finished
+// figure alone: the same picture in fewer bytes than its frames take on a fast line.
+TEST(ClosingDrawingE2e, OverASlowLineIsSentAsTheFinishedFigureAlone) {
+  auto drawing = [](speed_t speed, std::size_t& bytes, std::string& screen) {
+    TempDir dir;
+    dir.CopyData("baza.dat");
+    PtySession pty;
+    pty.SetLineSpeed(speed);
+    pty.Start({VAND_BINARY}, dir.Path());
+    ConsultationKeys keys;
+    ASSERT_TRUE(PlayConsultation(pty, keys, ConsultationScreen::Title, ConsultationScreen::AgeList));
+    ASSERT_TRUE(pty.WaitForQuiet(150ms));
+    pty.ResetBytesReceived();
+    pty.Send("\x1b");
+    ASSERT_TRUE(pty.WaitFor([](const PtySession& p) { return p.ScreenText().find("⢸") != std::string::npos; }, 5s));
+    ASSERT_TRUE(pty.WaitForQuiet(400ms));
+    bytes = pty.BytesReceived();
+    screen = pty.ScreenText();
+    pty.Send("q");
+    ASSERT_TRUE(EndsAndGivesTerminalBack(pty, Exit::Code(0), 5s));
+  };
+  std::size_t fast = 0, slow = 0;
+  std::string fastScreen, slowScreen;
+  drawing(B38400, fast, fastScreen);
+  drawing(B9600, slow, slowScreen);
+  EXPECT_EQ(slowScreen, fastScreen);
+  EXPECT_LT(slow, fast);
 }
 
 TEST_F(ConsultationE2e, FromTheTitleToSavedSheetsAndOutThroughEsc) {

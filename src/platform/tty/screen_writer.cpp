@@ -94,6 +94,8 @@ bool IsBlank(const ShownCell& c) { return c.ch == U' '; }
 
 // An update of fewer cells than four rows is a small one (see Incremental).
 constexpr int kSmallUpdateCells = 4 * kColumns;
+// At most this many runs of a small update are tried in every order.
+constexpr std::size_t kOrderedRuns = 3;
 
 void Shortest(std::optional<std::string>& best, std::optional<std::string> candidate) {
   if (candidate && (!best || candidate->size() < best->size())) best = std::move(candidate);
@@ -460,24 +462,31 @@ void ScreenWriter::WriteRun(std::string& out, const ShownScreen& screen, int row
 
 std::string ScreenWriter::Cleared(const ShownScreen& screen) {
   // The clear homes the cursor first on most terminals; where the first cell to send is
-  // far from home, the erase of the whole screen alone and an absolute move are shorter.
-  // (Not where nothing follows: the cursor would be left nowhere known.)
-  ScreenWriter withHome = *this;
+  // far from home, the erase of the whole screen alone and an absolute move are shorter
+  // (not where nothing follows: the cursor would be left nowhere known). And the clear is
+  // made in the foreground of the text most cells show over it, or in the one the terminal
+  // has already, whichever leaves the shorter way to the text after.
+  const bool clearsWithoutHome = !caps_.home.empty() && caps_.clear == caps_.home + "\033[2J";
+  std::optional<ScreenWriter> chosen;
   std::string best;
-  withHome.Repaint(best, screen, true);
-  best += withHome.Incremental(screen);
-  if (!caps_.home.empty() && caps_.clear == caps_.home + "\033[2J") {
-    std::string other;
-    Repaint(other, screen, false);
-    const std::size_t clearing = other.size();
-    other += Incremental(screen);
-    if (other.size() > clearing && other.size() < best.size()) return other;
+  for (const bool home : {true, false}) {
+    if (!home && !clearsWithoutHome) continue;
+    for (const bool keepForeground : {false, true}) {
+      if (keepForeground && !(pen_.known && !pen_.colour.reverse && !pen_.colour.bold)) continue;
+      ScreenWriter w = *this;
+      std::string bytes;
+      w.Repaint(bytes, screen, home, keepForeground);
+      const std::size_t clearing = bytes.size();
+      bytes += w.Incremental(screen);
+      if ((!home || keepForeground) && bytes.size() == clearing) continue;
+      if (!chosen || bytes.size() < best.size()) best = std::move(bytes), chosen = std::move(w);
+    }
   }
-  *this = std::move(withHome);
+  *this = std::move(*chosen);
   return best;
 }
 
-void ScreenWriter::Repaint(std::string& out, const ShownScreen& screen, bool home) {
+void ScreenWriter::Repaint(std::string& out, const ShownScreen& screen, bool home, bool keepForeground) {
   noticeShown_ = false;
   top_ = (termRows_ - kRows) / 2;
   left_ = (termColumns_ - kColumns) / 2;
@@ -501,6 +510,7 @@ void ScreenWriter::Repaint(std::string& out, const ShownScreen& screen, bool hom
       continue;
     if (++text[static_cast<std::size_t>(look.fg)] > bestCount) bestCount = text[static_cast<std::size_t>(look.fg)], erasePen.fg = look.fg;
   }
+  if (keepForeground) erasePen.fg = pen_.colour.fg;
   const bool erasesInColour = caps_.backColourErase && !blankLook.reverse;
   if (termRows_ == kRows && termColumns_ == kColumns && erasesInColour) {
     out += PenChange(erasePen, true);
@@ -670,8 +680,33 @@ std::string ScreenWriter::Incremental(const ShownScreen& screen) {
   // update (a list's move) is made without at once: its colours are the next update's.
   if (cells < kSmallUpdateCells) {
     const bool trying = std::exchange(tryColoursForErase_, false);
+    // A few runs (a list's move: the item left and the item taken) are also tried in
+    // every order, each with its own colour change, counting the way to where the cursor
+    // rests after them: the shortest is sent.
+    std::optional<ScreenWriter> start;
+    if (runs.size() >= 2 && runs.size() <= kOrderedRuns) start = *this;
     std::string out;
     EmitRuns(out, runs, screen);
+    if (start) {
+      auto withRest = [this, &screen](const ScreenWriter& w, const std::string& bytes) {
+        return bytes.size() + (restAt_ ? w.Route(w.cursorKnown_, w.curRow_, w.curColumn_, restAt_->first,
+                                                 restAt_->second, screen).size()
+                                       : 0);
+      };
+      std::size_t best = withRest(*this, out);
+      std::array<std::size_t, kOrderedRuns> order{};
+      for (std::size_t k = 0; k < runs.size(); ++k) order[k] = k;
+      do {
+        ScreenWriter w = *start;
+        std::string bytes;
+        for (std::size_t k = 0; k < runs.size(); ++k) w.WriteTurn(bytes, {&runs[order[k]]}, screen, false);
+        if (const std::size_t cost = withRest(w, bytes); cost < best) {
+          best = cost;
+          out = std::move(bytes);
+          *this = std::move(w);
+        }
+      } while (std::next_permutation(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(runs.size())));
+    }
     tryColoursForErase_ = trying;
     return out;
   }
@@ -765,37 +800,43 @@ std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int te
     cursorShown_ = 0;
   }
   // The tab stops are set (at columns that are multiples of 8, whatever another program
-  // left) at the first large update that costs less with them, setting included: every
-  // 8 columns, or only those where the screen's text starts after a gap.
+  // left) at the first large update that costs less with them, their setting and their
+  // putting back at the end included: every 8 columns, or only those where the screen's
+  // text starts after a gap.
   if (tabAt_.empty() && !caps_.tbc.empty() && !caps_.hts.empty() && !caps_.cr.empty() && !caps_.ht.empty()) {
     const bool large = !screenKnown_ || termRows != termRows_ || termColumns != termColumns_ ||
                        ChangedCells(screen) * 3 > kRows * kColumns;
     if (large) {
+      const int restRow = top_ + cursorRow - 1, restColumn = left_ + cursorColumn - 1;
+      auto cells = [&](ScreenWriter& w, std::string& bytes) {
+        if (cursorVisible || cursorRests) w.restAt_ = std::pair{restRow, restColumn};
+        bytes += w.Cells(screen, termRows, termColumns);
+        w.restAt_.reset();
+        bytes += w.PlaceCursor(screen, cursorVisible, cursorRow, cursorColumn, cursorRests);
+        return bytes.size() + w.TabStopsBack(termColumns).size();
+      };
       ScreenWriter without = *this;
-      std::string bestBytes = without.Cells(screen, termRows, termColumns);
-      bestBytes += without.PlaceCursor(screen, cursorVisible, cursorRow, cursorColumn, cursorRests);
+      std::string bestBytes;
+      std::size_t bestCost = cells(without, bestBytes);
       std::optional<ScreenWriter> chosen;
       for (const std::vector<int>& stops : StopChoices(screen, termColumns)) {
-        const std::string setting = StopBytes(stops);
-        if (setting.empty() || setting.size() >= bestBytes.size()) continue;
+        std::string bytes = StopBytes(stops);
+        if (bytes.empty() || bytes.size() >= bestCost) continue;
         ScreenWriter w = *this;
         w.tabAt_.assign(static_cast<std::size_t>(termColumns), false);
         for (int c : stops) w.tabAt_[static_cast<std::size_t>(c)] = true;
+        w.tabStopsSet_ = true;
         w.curColumn_ = 0;  // the setting ends at the start of the cursor's row
-        std::string bytes = setting + w.Cells(screen, termRows, termColumns);
-        bytes += w.PlaceCursor(screen, cursorVisible, cursorRow, cursorColumn, cursorRests);
-        if (bytes.size() < bestBytes.size()) bestBytes = std::move(bytes), chosen = std::move(w);
+        if (const std::size_t cost = cells(w, bytes); cost < bestCost)
+          bestCost = cost, bestBytes = std::move(bytes), chosen = std::move(w);
       }
-      if (chosen) {
-        *this = std::move(*chosen);
-        tabStopsSet_ = true;
-      } else {
-        *this = std::move(without);
-      }
+      *this = chosen ? std::move(*chosen) : std::move(without);
       return out + bestBytes;
     }
   }
+  if (cursorVisible || cursorRests) restAt_ = std::pair{top_ + cursorRow - 1, left_ + cursorColumn - 1};
   out += Cells(screen, termRows, termColumns);
+  restAt_.reset();
   return out + PlaceCursor(screen, cursorVisible, cursorRow, cursorColumn, cursorRests);
 }
 

@@ -128,9 +128,10 @@ class ScreenWriter {
   // of 8 where its text starts after a gap in a few rows.
   std::vector<std::vector<int>> StopChoices(const ShownScreen& screen, int termColumns) const;  // n cells right or left, one step at a time or at once
   // home: the clear as the terminal type gives it, which leaves the cursor at home; else
-  // the clear without that move, and the cursor where it was.
-  void Repaint(std::string& out, const ShownScreen& screen, bool home);
-  // The whole screen after a clear, in the shorter of the two ways.
+  // the clear without that move, and the cursor where it was. keepForeground: the clear
+  // changes only the background, else it takes the foreground of the most text over it.
+  void Repaint(std::string& out, const ShownScreen& screen, bool home, bool keepForeground);
+  // The whole screen after a clear, in the shortest of its ways.
   std::string Cleared(const ShownScreen& screen);
   // `next`: where the run after it in the same colour starts, in terminal coordinates.
   void WriteRun(std::string& out, const ShownScreen& screen, int row, int from, int to,
@@ -163,6 +164,8 @@ class ScreenWriter {
   std::vector<bool> tabAt_;
   bool tabStopsSet_ = false;
   bool tryColoursForErase_ = true;  // see Incremental
+  // Where the cursor goes after the cells of the update being made (terminal coordinates).
+  std::optional<std::pair<int, int>> restAt_;
 };
 
 }  // namespace vand

@@ -175,6 +175,60 @@ TEST(WriterBytes, TabStopsAreSetWhereTheyPayAndTrustedOnlyUntilForgotten) {
   EXPECT_EQ(writer.Update(columns, 25, 80, false).substr(0, setting.size()), setting);
 }
 
+// Stops pay only where the update saves more than their setting and their putting back
+// at the end (every 8 columns again) cost together.
+TEST(WriterBytes, TabStopsPayForTheirPuttingBackToo) {
+  const TermCaps caps = test::CapsOf("xterm-256color");
+  auto update = [&caps](int rows) {
+    ShownScreen screen;  // two columns of text, the second at a multiple of 8
+    screen.fill({U' ', 7, 0});
+    for (int r = 1; r <= rows; ++r) Put(screen, r, 1, U'|', 7, 0), Put(screen, r, 49, U'|', 7, 0);
+    ScreenWriter writer(caps, PlanColours(caps.colours));
+    writer.CursorHidden();
+    return writer.Update(screen, 25, 80, false);
+  };
+  // One stop saves 4 bytes a row; it costs 13 to set and 51 to put back.
+  EXPECT_EQ(update(8).find("\033[3g"), std::string::npos);
+  EXPECT_NE(update(25).find("\033[3g"), std::string::npos);
+}
+
+// A list's move: the item left and the item taken are sent in the order that costs least
+// with the cursor's way to its rest on the item taken counted, here the item left first,
+// right where the cursor rests.
+TEST(WriterBytes, TheRunsOfAMoveGoInTheCheapestOrderWithTheRestCounted) {
+  const TermCaps caps = test::CapsOf("xterm-256color");
+  ScreenWriter writer(caps, PlanColours(caps.colours));
+  writer.CursorHidden();
+  ShownScreen screen;
+  screen.fill({U' ', 7, 0});
+  auto item = [&screen](int row, std::u32string_view text, bool taken) {
+    int column = 10;
+    for (char32_t ch : text) Put(screen, row, column++, ch, taken ? 7 : 1, taken ? 1 : 7);
+  };
+  item(5, U" first     ", false);
+  item(20, U" last      ", true);
+  writer.Update(screen, 25, 80, false, 20, 11, true);
+  item(5, U" first     ", true);
+  item(20, U" last      ", false);
+  EXPECT_EQ(writer.Update(screen, 25, 80, false, 5, 11, true), "\b\033[7m last      \033[5;10H\033[27m first\033[5X\033[5D");
+}
+
+// A repaint whose clear would take a foreground (the blanks' own, with no text over them)
+// that the text after it changes at once keeps the terminal's foreground instead: only
+// the background changes, and the text after needs only its own background.
+TEST(WriterBytes, AClearKeepsTheForegroundWhereThatIsShorter) {
+  const TermCaps caps = test::CapsOf("xterm-256color");
+  ScreenWriter writer(caps, PlanColours(caps.colours));
+  writer.CursorHidden();
+  ShownScreen screen;
+  screen.fill({U' ', 14, 1});
+  writer.Update(screen, 25, 80, false);
+  screen.fill({U' ', 7, 0});
+  for (int c = 1; c <= 80; ++c) Put(screen, 25, c, c % 2 ? U'=' : U'-', 14, 1);
+  const std::string clearThenText = "\033[48;5;16m\033[2J\033[25;1H\033[48;5;19m=-=-";
+  EXPECT_EQ(writer.Update(screen, 25, 80, false).substr(0, clearThenText.size()), clearThenText);
+}
+
 TEST(WriterBytes, TheNoticeIsDrawnOnceAndTheScreenComesBackWhole) {
   const TermCaps caps = test::CapsOf("xterm");
   ScreenWriter writer(caps, PlanColours(caps.colours));
