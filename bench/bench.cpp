@@ -336,6 +336,7 @@ std::optional<std::string> FindOnPath(const std::string& program) {
 // to send them (the closing drawing is paced by the program).
 void MeasureSession(const Subject& subject, const std::filesystem::path& dir, Column& column) {
   PtySession pty;
+  pty.SetLineSpeed(B9600);  // as the line tells every program its speed
   double seconds = 0;
   auto step = [&](const std::function<void()>& act, Ms quiet) {
     pty.ResetBytesReceived();
@@ -784,8 +785,9 @@ void PrintTable(const std::vector<Column>& columns, std::size_t oursCount) {
   std::printf("\nThe program's figures are in its first column, compared with targets and peers as\n"
               "printed; against a peer or another figure \"NO\" only where the rounds do not overlap,\n"
               "\"~\" where the figure is higher but within the rounds' spread. The session at 9600 baud\n"
-              "counts each step at the longer of its bytes over the line and the time it took, and ends\n"
-              "at the shell prompt, once the program has ended. The floor\n"
+              "tells each program that speed as the line's (stty), counts each step at the longer of its\n"
+              "bytes over the line and the time it took, and ends at the shell prompt, once the program\n"
+              "has ended. The floor\n"
               "program sends the program's own bytes for a move, recorded beforehand, and does nothing else.\n"
               "The limit is the least found for the program's own change of screen\n"
               "(bench/terminal_limit.cpp), proven on a terminal emulator.\n"

@@ -24,8 +24,15 @@ void DrawClosingFigure(ProgramState& m) {
   constexpr int kLinesAFrame = 34;  // 34 ms: the first whole millisecond past 1/30 s
   const Clock::Duration start = clock.Now();
   constexpr int kLastLine = kClosingFigurePoints - 1;
+  // Over a slow line the figure's bytes take longer than its drawing: it is drawn at
+  // once, a key still taken after each line, and the line shows it growing.
+  const bool atOnce = c.SlowLine();
   for (int i = 1; i <= kLastLine; ++i) {
     c.DrawLine(x(i - 1), y(i - 1), x(i), y(i), 2);
+    if (atOnce) {
+      PollKeyboard(m, Clock::Duration::zero());
+      continue;
+    }
     if ((i - 1) % kLinesAFrame != 0 && i != kLastLine) continue;
     // The frame shows line i when it is due, and holds until the next frame's first line is;
     // a key typed meanwhile is taken and ignored, without cutting the frame short.

@@ -75,6 +75,10 @@ class Terminal {
   // screen is then brought up to date only after the keys waiting have all been applied.
   // A terminal that cannot tell says false, and every key is shown as it comes.
   virtual bool KeyWaiting() { return false; }
+  // True when the screen is reached over a line slower than an animation's frames (a
+  // modem, a serial console): a frame would only hold the line up, and the terminal shows
+  // only the last picture of one.
+  virtual bool SlowLine() const { return false; }
   virtual void Bell() = 0;
   // A tone of the speaker starts; startsRun is true for the first of tones that follow
   // one another without a pause.

@@ -103,6 +103,8 @@ class Console {
   void Beep();
   void PlayTone(int hertz, int ticks);
   Clock& GetClock() { return clock_; }
+  // The screen is reached over a slow line: an animation sends only its last picture.
+  bool SlowLine() const { return terminal_.SlowLine(); }
 
   // Brings the terminal up to date when something changed; every wait does this first.
   void Present();

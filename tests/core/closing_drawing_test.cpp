@@ -31,5 +31,24 @@ TEST(ClosingDrawing, SendsAtMostSixtyFramesASecondAndTakesItsTime) {
   EXPECT_TRUE(f.term.ScriptDone());
 }
 
+// Over a slow line the same figure is drawn without waiting between its lines: the line
+// shows it growing. A key typed meanwhile is still taken and ignored.
+TEST(ClosingDrawing, OverASlowLineIsDrawnAtOnceAndTheSame) {
+  test::FakeMachine normal;
+  normal.term.Idle(100000).Type("x");
+  DrawClosingFigure(normal.m);
+
+  test::FakeMachine slow;
+  slow.term.slowLine = true;
+  slow.term.Type("a").Idle(100000).Type("x");
+  const auto start = slow.clock.Now();
+  DrawClosingFigure(slow.m);
+  EXPECT_LT(slow.clock.Now() - start, std::chrono::milliseconds(1));
+  ASSERT_EQ(slow.term.lastDisplay.mode, DisplayMode::Graphics);
+  EXPECT_TRUE(*slow.term.lastDisplay.graphics == *normal.term.lastDisplay.graphics);
+  EXPECT_EQ(slow.term.keysRead, 2);
+  EXPECT_TRUE(slow.term.ScriptDone());
+}
+
 }  // namespace
 }  // namespace vand

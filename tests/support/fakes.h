@@ -43,10 +43,12 @@ class FakeTerminal final : public Terminal {
   std::optional<TermKey> ReadKey(bool wait) override;
   // Idle(n) stands for n milliseconds here: a wait of d takes d's worth of them.
   std::optional<TermKey> ReadKeyWithin(std::chrono::microseconds timeout) override;
+  bool SlowLine() const override { return slowLine; }
   void Bell() override { ++bells; }
   void Tone(int hertz, int ticks, bool startsRun) override { tones.push_back({hertz, ticks, startsRun}); }
 
   int bells = 0;
+  bool slowLine = false;  // the screen as over a modem
   std::vector<ToneRecord> tones;
   int presents = 0;
   int keysRead = 0;

@@ -88,7 +88,7 @@ Color ToColor(const VTermScreen* screen, VTermColor color, bool isBackground) {
 
 // The child between fork and exec: only async-signal-safe calls from here on.
 [[noreturn]] void RunChild(const char* slaveName, const char* workingDirectory, const char* program,
-                           char* const* argv, char* const* envp, int errorFd) {
+                           char* const* argv, char* const* envp, int errorFd, speed_t lineSpeed) {
   auto fail = [errorFd]() { ChildFailed(errorFd); };
   if (setsid() < 0) fail();
   const int slave = open(slaveName, O_RDWR);
@@ -97,6 +97,7 @@ Color ToColor(const VTermScreen* screen, VTermColor color, bool isBackground) {
   termios modes{};
   if (tcgetattr(slave, &modes) == 0) {
     modes.c_iflag |= IUTF8;  // as a terminal in a UTF-8 locale sets it
+    if (lineSpeed != B0) cfsetospeed(&modes, lineSpeed), cfsetispeed(&modes, lineSpeed);
     tcsetattr(slave, TCSANOW, &modes);
   }
   for (int fd = 0; fd <= 2; ++fd) {
@@ -212,7 +213,7 @@ void PtySession::Start(const std::vector<std::string>& argv,
   }
   if (pid == 0) {
     RunChild(slaveName, directory.c_str(), program.c_str(), argvPtrs.data(), envPtrs.data(),
-             errorPipe[1]);
+             errorPipe[1], lineSpeed_);
   }
   pid_ = pid;
   close(errorPipe[1]);

@@ -4,6 +4,8 @@
 // way a terminal would show it. Every wait has a timeout and reading never
 // blocks, so a program that misbehaves fails the test instead of hanging it.
 
+#include <termios.h>
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -121,6 +123,9 @@ class PtySession {
   // byte from 0x80 up is a character of that set. Before Start; throws
   // std::invalid_argument for a set iconv does not know.
   void ShowBytesAs(const std::string& charset);
+  // The line's speed as the program finds it with tcgetattr (B9600: a modem), before
+  // Start; the pty itself carries the bytes as fast as ever.
+  void SetLineSpeed(speed_t speed) { lineSpeed_ = speed; }
 
   // Reads what the program has written (waiting up to `timeout` for the
   // first bytes), feeds it to the terminal and sends back the terminal's
@@ -171,6 +176,7 @@ class PtySession {
   pid_t Pid() const { return pid_; }
 
  private:
+  speed_t lineSpeed_ = B0;  // B0: the pty's own
   friend struct PtySessionCallbacks;
 
   void Feed(const char* bytes, std::size_t length);

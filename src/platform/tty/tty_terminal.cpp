@@ -1,6 +1,7 @@
 #include "platform/tty/tty_terminal.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,10 +32,30 @@ struct TtyTerminal::State {
   bool sizeKnown = false;
   KeyBytes keys{setup.Keys()};
   std::optional<TermKey> early;  // a key read to see whether one was waiting
+  // A line slower than 38400 baud (a modem, a serial console, as stty tells its speed)
+  // takes longer to carry the closing drawing than the drawing lasts: each frame would
+  // only hold the line up, and the line itself shows the figure growing as its bytes
+  // arrive. Only the finished figure is sent, when the program waits for the key.
+  bool slowLine = false;
+  bool framePending = false;  // a picture of the graphics screen not sent yet
 };
+
+namespace {
+
+bool OutputLineIsSlow() {
+  termios modes{};
+  if (tcgetattr(STDOUT_FILENO, &modes) != 0) return false;
+  const speed_t speed = cfgetospeed(&modes);
+  for (const speed_t slow : {B50, B75, B110, B134, B150, B200, B300, B600, B1200, B1800, B2400, B4800, B9600, B19200})
+    if (speed == slow) return true;
+  return false;
+}
+
+}  // namespace
 
 TtyTerminal::TtyTerminal() : s_(std::make_unique<State>()) {
   s_->writer.CursorHidden();  // taking the terminal hid it
+  s_->slowLine = OutputLineIsSlow();
 }
 
 TtyTerminal::~TtyTerminal() { Restore(); }
@@ -49,6 +70,13 @@ void TtyTerminal::Restore() {
 void TtyTerminal::Present(const DisplayState& display) {
   s_->last = display;
   s_->havePresented = true;
+  s_->framePending = s_->slowLine && display.mode == DisplayMode::Graphics && display.graphics;
+  if (s_->framePending) return;
+  Show(display);
+}
+
+void TtyTerminal::Show(const DisplayState& display) {
+  s_->framePending = false;
   if (terminal_signals::TakeResize()) {
     // Resized since the last look: this update is the whole screen at the new size.
     s_->sizeKnown = false;
@@ -99,6 +127,8 @@ void TtyTerminal::Present(const DisplayState& display) {
   }
 }
 
+bool TtyTerminal::SlowLine() const { return s_->slowLine; }
+
 bool TtyTerminal::KeyWaiting() {
   if (!s_->early) s_->early = NextKey(std::chrono::steady_clock::time_point::min());
   return s_->early.has_value();
@@ -106,6 +136,7 @@ bool TtyTerminal::KeyWaiting() {
 
 std::optional<TermKey> TtyTerminal::ReadKey(bool wait) {
   if (auto key = std::exchange(s_->early, std::nullopt)) return key;
+  if (wait && s_->framePending) Show(s_->last);
   return NextKey(wait ? std::chrono::steady_clock::time_point::max() : std::chrono::steady_clock::time_point::min());
 }
 
@@ -129,7 +160,7 @@ std::optional<TermKey> TtyTerminal::NextKey(std::chrono::steady_clock::time_poin
       s_->sizeKnown = false;
       s_->writer.Forget();
       if (resumed) s_->writer.CursorHidden();  // taking the terminal again hid it
-      if (s_->havePresented) Present(s_->last);
+      if (s_->havePresented && !s_->framePending) Show(s_->last);
     }
     const KeyBytes::Step step = s_->keys.Next(std::exchange(late, false));
     switch (step.kind) {

@@ -21,6 +21,7 @@ class TtyTerminal final : public Terminal {
   std::optional<TermKey> ReadKey(bool wait) override;
   std::optional<TermKey> ReadKeyWithin(std::chrono::microseconds timeout) override;
   bool KeyWaiting() override;
+  bool SlowLine() const override;
   void Bell() override;
   void Tone(int hertz, int ticks, bool startsRun) override;
 
@@ -29,6 +30,8 @@ class TtyTerminal final : public Terminal {
 
  private:
   struct State;
+  // Sends what brings the terminal to `display`.
+  void Show(const DisplayState& display);
   // The next key, waiting until `deadline` (steady clock); none means no wait at all,
   // the maximum waits for ever.
   std::optional<TermKey> NextKey(std::chrono::steady_clock::time_point deadline);
