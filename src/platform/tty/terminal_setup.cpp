@@ -126,7 +126,13 @@ void TerminalSetup::Terminfo(std::shared_ptr<const GlyphEncoding> glyphs) {
   }
   // Without an alternate screen (the Linux console, a VT220) the way out clears the
   // screen, so that no patient's numbers stay on it.
-  leave_ = Cap("sgr0") + Cap("rmkx") + (smcup.empty() || rmcup.empty() ? Cap("clear") : rmcup) + Cap("cnorm");
+  // An alternate screen left as an xterm's is (DECRC) gives back the colours and the
+  // character set of the moment it was entered: a reset of them before it would be
+  // undone at once.
+  const bool restoresPen = rmcup.find("\033[?1049l") != std::string::npos || rmcup.ends_with("\0338");
+  leave_ = (smcup.empty() || rmcup.empty() ? Cap("sgr0") + Cap("rmkx") + Cap("clear")
+                                           : (restoresPen ? std::string() : Cap("sgr0")) + Cap("rmkx") + rmcup) +
+           Cap("cnorm");
   enter_ = smcup + Cap("smkx") + Cap("civis");
   // An xterm (its terminfo's meta mode is DECSET 1034) sends Alt with a digit as an 8-bit
   // character unless asked for Escape and the digit, which is how Alt+1 reaches the
