@@ -185,9 +185,13 @@ ScreenWriter::ScreenWriter(TermCaps caps, ColourPlan plan)
 }
 
 void ScreenWriter::Forget() {
+  Resized();
+  pen_.known = false;
+}
+
+void ScreenWriter::Resized() {
   screenKnown_ = false;
   noticeShown_ = false;
-  pen_.known = false;
   cursorKnown_ = false;
   tabAt_.clear();
 }

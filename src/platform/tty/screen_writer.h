@@ -70,8 +70,12 @@ class ScreenWriter {
                      int cursorRow = 1, int cursorColumn = 1, bool cursorRests = false);
   // The bytes of the notice asking for a larger window, for a terminal that is too small.
   std::string Notice(int termRows, int termColumns);
-  // The terminal may show anything now (a resize, a resume): the next update repaints it all.
+  // The terminal may show anything now (a resume, after another program): the next update
+  // repaints it all.
   void Forget();
+  // The terminal has changed its size: what it shows, where its cursor is and its tab stops
+  // are unknown, but its colours are still the last ones sent.
+  void Resized();
   // The terminal's cursor has just been hidden by other means (taking the terminal).
   void CursorHidden();
   // The writer has set the terminal's tab stops (every 8 columns) at some update.

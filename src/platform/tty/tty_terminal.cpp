@@ -80,7 +80,7 @@ void TtyTerminal::Show(const DisplayState& display) {
   if (terminal_signals::TakeResize()) {
     // Resized since the last look: this update is the whole screen at the new size.
     s_->sizeKnown = false;
-    s_->writer.Forget();
+    s_->writer.Resized();
   }
   if (!s_->sizeKnown) {
     s_->setup.Size(s_->rows, s_->columns);
@@ -158,8 +158,12 @@ std::optional<TermKey> TtyTerminal::NextKey(std::chrono::steady_clock::time_poin
     const bool resumed = terminal_signals::TakeResume();
     if (resumed || resized) {
       s_->sizeKnown = false;
-      s_->writer.Forget();
-      if (resumed) s_->writer.CursorHidden();  // taking the terminal again hid it
+      if (resumed) {
+        s_->writer.Forget();
+        s_->writer.CursorHidden();  // taking the terminal again hid it
+      } else {
+        s_->writer.Resized();
+      }
       if (s_->havePresented && !s_->framePending) Show(s_->last);
     }
     const KeyBytes::Step step = s_->keys.Next(std::exchange(late, false));

@@ -229,6 +229,23 @@ TEST(WriterBytes, AClearKeepsTheForegroundWhereThatIsShorter) {
   EXPECT_EQ(writer.Update(screen, 25, 80, false).substr(0, clearThenText.size()), clearThenText);
 }
 
+// A resize leaves the terminal's colours as they were: the screen sent again needs no
+// reset of them, unlike after another program has had the terminal.
+TEST(WriterBytes, AfterAResizeTheColoursAreStillKnown) {
+  const TermCaps caps = test::CapsOf("xterm-256color");
+  ScreenWriter writer(caps, PlanColours(caps.colours));
+  writer.CursorHidden();
+  ShownScreen screen;
+  screen.fill({U' ', 7, 1});
+  Put(screen, 10, 10, U'x', 14, 1);
+  const std::string first = writer.Update(screen, 25, 80, false);
+  ASSERT_EQ(first.substr(0, 3), "\033(B");
+  writer.Resized();
+  EXPECT_EQ(writer.Update(screen, 25, 80, false).find("\033(B"), std::string::npos);
+  writer.Forget();
+  EXPECT_EQ(writer.Update(screen, 25, 80, false).substr(0, 3), "\033(B");
+}
+
 TEST(WriterBytes, TheNoticeIsDrawnOnceAndTheScreenComesBackWhole) {
   const TermCaps caps = test::CapsOf("xterm");
   ScreenWriter writer(caps, PlanColours(caps.colours));
