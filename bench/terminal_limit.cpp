@@ -25,8 +25,9 @@
 //   parameter) followed by what the new colour needs.
 // - A run of blanks in the current background may be erased instead (ECH, or EL to the
 //   end of the row); the cursor stays where the erase began. Before anything else the
-//   whole screen may be cleared (ED 2) in the background of any colour used, the
-//   terminal's default among them (which leaves a centred screen's margins done).
+//   whole screen may be cleared (ED 2) in the background of any colour used without
+//   reverse video, the terminal's default among them (which leaves a centred screen's
+//   margins done).
 // - On a fresh terminal a program starts from its default colour with the cursor at the
 //   top left. On a screen the program drew itself it may have left the colour wherever
 //   suits the next change best, so that is free there; the cursor starts where the
@@ -268,6 +269,9 @@ class Limit {
     Path best = Run(needFor(-1), 0, "");
     std::vector<std::pair<std::size_t, int>> grouped;  // the bytes one colour after another, by start
     for (int t = -1; t < static_cast<int>(pens_.size()); ++t) {
+      // A clear under reverse video fills in colours that differ from one terminal to the
+      // next (libvterm keeps the reverse): never counted on.
+      if (t >= 0 && pens_[static_cast<std::size_t>(t)].reverse) continue;
       const std::vector<char> need = needFor(t);
       if (t >= 0) {
         Path cleared = Run(need, t, (freePen_ ? std::string() : sgr_[static_cast<std::size_t>(t)]) + "\x1b[2J");

@@ -135,5 +135,19 @@ INSTANTIATE_TEST_SUITE_P(Screens, LimitAgainstWriter,
                            return name;
                          });
 
+// A screen whose common blank has the background of a colour shown in reverse video (a
+// box drawn reversed over black): the limit never clears in that reversed colour, which
+// a terminal may fill in reversed, and its bytes still make the screen.
+TEST(Limit, NeverCountsOnAClearUnderReverseVideo) {
+  Terminal terminal(25, 80);
+  terminal.Feed("\033[48;5;16m\033[2J\033[3;10H\033[7;38;5;127m box  \033[27m\033[5;10Htext");
+  Snapshot before = terminal.Take();
+  before.unknown = true;  // after a resize
+  const Snapshot after = terminal.Take();
+  const LimitPlan plan = LimitSequence(before, after);
+  std::string why;
+  EXPECT_TRUE(CheckLimitSequence(plan, after, why)) << why;
+}
+
 }  // namespace
 }  // namespace vand::bench
