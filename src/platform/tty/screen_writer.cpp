@@ -190,6 +190,7 @@ void ScreenWriter::Forget() {
 }
 
 void ScreenWriter::Resized() {
+  stopsWeighed_ = false;
   screenKnown_ = false;
   noticeShown_ = false;
   cursorKnown_ = false;
@@ -807,7 +808,10 @@ std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int te
   // left) at the first large update that costs less with them, their setting and their
   // putting back at the end included: every 8 columns, or only those where the screen's
   // text starts after a gap.
-  if (tabAt_.empty() && !caps_.tbc.empty() && !caps_.hts.empty() && !caps_.cr.empty() && !caps_.ht.empty()) {
+  // They are weighed once a size of the terminal, at its first large update: weighing is
+  // several whole updates' work.
+  if (tabAt_.empty() && !stopsWeighed_ && !caps_.tbc.empty() && !caps_.hts.empty() && !caps_.cr.empty() &&
+      !caps_.ht.empty()) {
     const bool large = !screenKnown_ || termRows != termRows_ || termColumns != termColumns_ ||
                        ChangedCells(screen) * 3 > kRows * kColumns;
     if (large) {
@@ -835,6 +839,7 @@ std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int te
           bestCost = cost, bestBytes = std::move(bytes), chosen = std::move(w);
       }
       *this = chosen ? std::move(*chosen) : std::move(without);
+      stopsWeighed_ = true;
       return out + bestBytes;
     }
   }

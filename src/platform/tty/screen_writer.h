@@ -167,6 +167,7 @@ class ScreenWriter {
   // setting, after a resume or a resize), and tabs are then not used.
   std::vector<bool> tabAt_;
   bool tabStopsSet_ = false;
+  bool stopsWeighed_ = false;  // since the last resize or resume
   bool tryColoursForErase_ = true;  // see Incremental
   // Where the cursor goes after the cells of the update being made (terminal coordinates).
   std::optional<std::pair<int, int>> restAt_;
