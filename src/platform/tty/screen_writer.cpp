@@ -694,8 +694,8 @@ std::string ScreenWriter::Incremental(const ShownScreen& screen) {
     EmitRuns(out, runs, screen);
     if (start) {
       auto withRest = [this, &screen](const ScreenWriter& w, const std::string& bytes) {
-        return bytes.size() + (restAt_ ? w.Route(w.cursorKnown_, w.curRow_, w.curColumn_, restAt_->first,
-                                                 restAt_->second, screen).size()
+        return bytes.size() + (restAt_ ? w.Route(w.cursorKnown_, w.curRow_, w.curColumn_, top_ + restAt_->first,
+                                                 left_ + restAt_->second, screen).size()
                                        : 0);
       };
       std::size_t best = withRest(*this, out);
@@ -815,12 +815,8 @@ std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int te
     const bool large = !screenKnown_ || termRows != termRows_ || termColumns != termColumns_ ||
                        ChangedCells(screen) * 3 > kRows * kColumns;
     if (large) {
-      const int restRow = top_ + cursorRow - 1, restColumn = left_ + cursorColumn - 1;
       auto cells = [&](ScreenWriter& w, std::string& bytes) {
-        if (cursorVisible || cursorRests) w.restAt_ = std::pair{restRow, restColumn};
-        bytes += w.Cells(screen, termRows, termColumns);
-        w.restAt_.reset();
-        bytes += w.PlaceCursor(screen, cursorVisible, cursorRow, cursorColumn, cursorRests);
+        bytes += w.CellsThenCursor(screen, termRows, termColumns, cursorVisible, cursorRow, cursorColumn, cursorRests);
         return bytes.size() + w.TabStopsBack(termColumns).size();
       };
       ScreenWriter without = *this;
@@ -843,8 +839,13 @@ std::string ScreenWriter::Update(const ShownScreen& screen, int termRows, int te
       return out + bestBytes;
     }
   }
-  if (cursorVisible || cursorRests) restAt_ = std::pair{top_ + cursorRow - 1, left_ + cursorColumn - 1};
-  out += Cells(screen, termRows, termColumns);
+  return out + CellsThenCursor(screen, termRows, termColumns, cursorVisible, cursorRow, cursorColumn, cursorRests);
+}
+
+std::string ScreenWriter::CellsThenCursor(const ShownScreen& screen, int termRows, int termColumns,
+                                          bool cursorVisible, int cursorRow, int cursorColumn, bool cursorRests) {
+  if (cursorVisible || cursorRests) restAt_ = std::pair{cursorRow - 1, cursorColumn - 1};
+  std::string out = Cells(screen, termRows, termColumns);
   restAt_.reset();
   return out + PlaceCursor(screen, cursorVisible, cursorRow, cursorColumn, cursorRests);
 }

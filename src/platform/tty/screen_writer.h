@@ -116,6 +116,9 @@ class ScreenWriter {
   std::string Cells(const ShownScreen& screen, int termRows, int termColumns);
   std::string PlaceCursor(const ShownScreen& screen, bool cursorVisible, int cursorRow, int cursorColumn,
                           bool cursorRests);
+  // Both, the cells weighed with the cursor's way to its place after them.
+  std::string CellsThenCursor(const ShownScreen& screen, int termRows, int termColumns, bool cursorVisible,
+                              int cursorRow, int cursorColumn, bool cursorRests);
   std::string MoveTo(int row, int column, const ShownScreen& screen);
   // The shortest way from a cursor at (fromRow, fromColumn), or from one nowhere known.
   std::string Route(bool known, int fromRow, int fromColumn, int row, int column, const ShownScreen& screen) const;
@@ -169,7 +172,7 @@ class ScreenWriter {
   bool tabStopsSet_ = false;
   bool stopsWeighed_ = false;  // since the last resize or resume
   bool tryColoursForErase_ = true;  // see Incremental
-  // Where the cursor goes after the cells of the update being made (terminal coordinates).
+  // Where the cursor goes after the cells of the update being made (on the screen, from 0).
   std::optional<std::pair<int, int>> restAt_;
 };
 
